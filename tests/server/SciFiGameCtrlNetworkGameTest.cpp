@@ -281,6 +281,67 @@ TEST_F(SciFiGameCtrlNetworkGameTest, TheJoinRequestCarriesTheSavedCharacter)
 }
 
 // A player's character that joins and then leaves adds two coloured lines, in that order, each
+
+// A client without a main character that the server names one makes a new character of its
+// class, in the server's place and with the server's object ID: filled from the multiplayer save
+// when that reads, the new default character when the save is missing or damaged.
+TEST_F(SciFiGameCtrlNetworkGameTest, SetMainCharMakesTheCharacterFromTheSave)
+{
+    auto* hero = dynamic_cast<CreatureObj_SF*>(ctrl->GetMainChar());
+    ASSERT_NE(hero, nullptr);
+    const int32_t defaultPoints = hero->GetAdvancePoints();
+    hero->SetPoints(defaultPoints + 4, 2);
+    std::filesystem::create_directories(dir("saveMP/Ann_1"));
+    const std::string path = dir("saveMP/Ann_1/character.sv");
+    Bytes saved;
+    {
+        File file;
+        ASSERT_TRUE(file.CreateInMemory(String((path + ".good").c_str())));
+        ctrl->WriteCharacterSave(file, *hero);
+    }
+    saved = TempDir::ReadAll(path + ".good");
+    ctrl->SetPlayerCharacterID(hero->m_CfgID.c_str());
+    ctrl->SetMultiplayerGame(true);
+    ctrl->SetSavegameBaseDir("saveMP\\Ann_1\\");
+    Connect();
+
+    struct Case {
+        const char* what;
+        Bytes save;  // empty: no file
+        bool loads;
+    };
+    const Case cases[] = {
+        {"no save", {}, false},
+        {"a save cut short", Bytes(saved.begin(), saved.begin() + std::ptrdiff_t(saved.size() / 2)), false},
+        {"a save that reads", saved, true},
+    };
+    int32_t objID = 900;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(path);
+        if (!c.save.empty())
+            TempDir::WriteAll(path, c.save);
+        if (CreatureObj* old = ctrl->GetMainChar())
+            ctrl->GetWorld().DelObj(old->m_ObjID, 1);
+        ASSERT_EQ(ctrl->GetMainChar(), nullptr);
+        const int corruptBefore = log.Count("Corrupt file");
+
+        ByteBuilder unit;
+        unit.I32(++objID).I32(77).F32(300.0f).F32(200.0f).U16(0).I32(3);
+        Receive(GameNetworkNode::kMsgSetMainChar, 1, int32_t(unit.bytes.size()), unit.bytes);  // 22 bytes
+
+        auto* made = dynamic_cast<CreatureObj_SF*>(ctrl->GetMainChar());
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->m_ObjID, objID);
+        EXPECT_EQ(made->m_Party, 3);
+        EXPECT_FLOAT_EQ(made->GetPos().x, 300.0f);
+        EXPECT_FLOAT_EQ(made->GetPos().y, 200.0f);
+        EXPECT_EQ(made->GetAdvancePoints(), c.loads ? defaultPoints + 4 : defaultPoints);
+        EXPECT_EQ(ctrl->GetWorld().GetObjByIdentifier(ObjRef{objID, 77}), static_cast<WorldElem*>(made));
+        EXPECT_EQ(log.Count("Corrupt file") - corruptBefore, c.save.empty() || c.loads ? 0 : 1);
+        EXPECT_EQ(ctrl->GetConnectionState(), GameNetworkNode::eRunningGame);
+    }
+}
 // with the real time of its frame; a character without a "Names" row shows its stored name.
 TEST_F(SciFiGameCtrlNetworkGameTest, PlayersJoiningAndLeavingAreAnnounced)
 {
