@@ -4,6 +4,7 @@
 // once) and the client's game start.
 #include "scifi/ctrl/SciFiGameCtrl.h"
 
+#include "base/File.h"
 #include "engine/gui/DXC_GuiInputText.h"
 #include "game/ctrl/StateManager.h"
 #include "scifi/input/SciFiInputCtrl.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -129,17 +131,140 @@ TEST_F(SciFiStartMenusGameTest, SavedCharactersBrowseWithWrapAround)
     EXPECT_EQ(ctrl->SelectSavedCharacter(0, true, false, 0), nullptr);  // an empty list
 }
 
+// Each listed character comes with its creature from the character loader: filled from its
+// newest save, or fresh of its class without one; a damaged save or a class the game data lacks
+// lists the character without a creature. The menus' own player stays current while the lists
+// are read, and the creatures of an earlier reading leave the world.
+TEST_F(SciFiStartMenusGameTest, ListedCharactersComeWithTheirCreatures)
+{
+    auto* hero = dynamic_cast<CreatureObj_SF*>(ctrl->GetMainChar());
+    ASSERT_NE(hero, nullptr);
+    const int32_t freshPoints = hero->GetAdvancePoints();
+    hero->SetPoints(freshPoints + 5, 0);
+    {
+        File file;
+        ASSERT_TRUE(file.CreateInMemory(String(dir("hero.sv").c_str())));
+        ctrl->WriteCharacterSave(file, *hero);
+    }
+    const std::vector<uint8_t> saved = TempDir::ReadAll(dir("hero.sv"));
+    {
+        File file;  // packed as the game packs it, ending after the format tag
+        ASSERT_TRUE(file.CreateInMemory(String(dir("damaged.sv").c_str())));
+        file.SetCompression(8);
+        file.WriteInt16Value(275);
+        file.WriteDouble(1.0);
+        file.WriteWString(wString(u"tag"));
+    }
+    const std::vector<uint8_t> damaged = TempDir::ReadAll(dir("damaged.sv"));
+    enum Save { kNone, kGood, kCut, kDamaged };
+    const struct {
+        const char16_t* name;
+        uint32_t id;
+        const char* classID;
+        Save save;
+        bool creature;
+    } cases[] = {
+        {u"Ann", 0xA, "Hero", kGood, true},
+        {u"Bob", 0xB, "Hero", kNone, true},
+        {u"Cid", 0xC, "Hero", kDamaged, false},
+        {u"Dan", 0xD, "ch_nobody", kNone, false},
+        {u"Eve", 0xE, "Hero", kCut, true},  // a container that does not unpack is no save
+    };
+    for (const auto& c : cases) {
+        PlayerSaveID created;
+        ASSERT_TRUE(ctrl->CreatePlayerSave(wString(c.name), String(c.classID), false, c.id, created));
+        std::string folder = created.saveDirectory.c_str();  // "save\\Ann_A\\"
+        std::replace(folder.begin(), folder.end(), '\\', '/');
+        const std::string path = dir(folder + "save 1/character.sv");  // the first save slot
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        if (c.save == kGood)
+            TempDir::WriteAll(path, saved);
+        else if (c.save == kCut)
+            TempDir::WriteAll(path, std::vector<uint8_t>(saved.begin(), saved.begin() + std::ptrdiff_t(saved.size() / 2)));
+        else if (c.save == kDamaged)
+            TempDir::WriteAll(path, damaged);
+    }
+    PlayerSaveID menuPlayer;
+    menuPlayer.name = u"Menu";
+    menuPlayer.saveDirectory = "save\\Menu_1\\";
+    menuPlayer.characterConfigID = "Hero";
+    ctrl->SetCurrentPlayer(menuPlayer);
+
+    LogCapture log;
+    ctrl->RefreshCharacterLists();
+    EXPECT_EQ(log.Count("Corrupt file"), 1) << log.Text();
+    EXPECT_EQ(ctrl->GetPlayerName(), wString(u"Menu"));
+    EXPECT_EQ(ctrl->GetSavegameBaseDir(), String("save\\Menu_1\\"));
+    EXPECT_EQ(ctrl->GetCurrentPlayer().saveDirectory, String("save\\Menu_1\\"));
+    PlayerSaveIDList& list = ctrl->GetCharacterList(false);
+    ASSERT_EQ(list.GetSize(), 5);
+    for (int32_t i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        CreatureObj_SF* creature = list.GetAt(i)->creature.Get();
+        ASSERT_EQ(creature != nullptr, cases[i].creature);
+        if (!creature)
+            continue;
+        EXPECT_EQ(creature->m_CfgID, String("Hero"));
+        EXPECT_EQ(creature->GetAdvancePoints(), cases[i].save == kGood ? freshPoints + 5 : freshPoints);
+        EXPECT_TRUE(ctrl->GetWorld().HoldsObj(creature->m_ObjID, creature));
+    }
+
+    // Browsing makes the entry the current player as a whole: a hosted game sends its save.
+    ctrl->SelectSavedCharacter(1, false, false, 0);
+    EXPECT_EQ(ctrl->GetSavegameBaseDir(), list.GetAt(1)->saveDirectory);
+    EXPECT_EQ(ctrl->GetPlayerName(), wString(u"Bob"));
+    EXPECT_EQ(ctrl->GetCurrentPlayer().creature.Get(), list.GetAt(1)->creature.Get());
+
+    SmartPtr<CreatureObj_SF> earlier = list.GetAt(0)->creature;
+    ctrl->RefreshCharacterLists();
+    EXPECT_EQ(earlier.Get(), nullptr);
+    ASSERT_NE(list.GetAt(0)->creature.Get(), nullptr);
+}
+
+// The new-character screen offers one creature per character class of the game data, in their
+// order; a class that names no world object or no creature is not offered. The selected class's
+// name and description fill the information panel, which cannot be dragged.
+TEST_F(SciFiStartMenusGameTest, TheClassesComeFromTheGameData)
+{
+    DynaMem<GameCtrl::MainCharacterProperty, 10>& characters = ctrl->GetMainCharacters();
+    for (const char* name : {"Nobody", "Crate", "Hero"})
+        characters.GetBySlot(characters.Add())->name = name;
+    LogCapture log;
+    NewCharacterGui& screen = ctrl->GetNewCharacterScreen();
+    screen.selectedClass = 1;
+    ctrl->FillClassList();
+    ASSERT_EQ(screen.classes.GetSize(), 2);  // "Hero" of the sample game, then the one added
+    EXPECT_EQ(log.Count("Class 'Nobody' not offered"), 1);
+    EXPECT_EQ(log.Count("Class 'Crate' is no creature"), 1);
+    for (int32_t i = 0; i < 2; ++i)
+        EXPECT_EQ(screen.classes.GetAt(i)->Get()->m_CfgID, String("Hero"));
+    EXPECT_EQ(screen.selectedClass, 1);  // kept: it still exists
+    CharacterInfoGui& info = screen.characterInfo;
+    EXPECT_EQ(String(info.title.GetText()), String("DBErr:startMenu,class_Hero"));
+    EXPECT_EQ(String(info.text.GetText()), String("DBErr:startMenu,class_info_Hero"));
+    EXPECT_EQ(String(info.GetName()), String("CharacterInfoGui"));
+    EXPECT_EQ(info.GetDragMode(), DXC_GuiField::kDragNever);
+
+    // Browsing wraps; a fresh reading replaces the creatures, which leave the world.
+    ctrl->SelectClass(2, false, 0);
+    EXPECT_EQ(screen.selectedClass, 0);
+    SmartPtr<CreatureObj_SF> earlier = *screen.classes.GetAt(0);
+    ctrl->FillClassList();
+    EXPECT_EQ(earlier.Get(), nullptr);
+    EXPECT_EQ(screen.classes.GetSize(), 2);
+}
+
 TEST_F(SciFiStartMenusGameTest, MenuPassButtons)
 {
     StartMenuGui& menu = ctrl->GetStartMenu();
-    CharacterInfoGui& newCharacter = ctrl->GetNewCharacterScreen();
-    CreatureObj_SF* soldier = NewCreature();
-    ASSERT_NE(soldier, nullptr);
-    *newCharacter.classes.GetBySlot(newCharacter.classes.Add()) = soldier;
+    NewCharacterGui& newCharacter = ctrl->GetNewCharacterScreen();
 
-    // Enter with an empty name does nothing; with a name the character is made and the game starts.
+    // Enter with an empty name does nothing; with a name the character is made, of the class the
+    // first pass offered from the game data, and the game starts.
     newCharacter.nameInput.OnChar(DXC_GuiInputText::kEnter, 1, 0);
     ctrl->UpdateStartMenus(0.02);
+    CreatureObj_SF* soldier = newCharacter.GetSelectedClass();
+    ASSERT_NE(soldier, nullptr);
     EXPECT_TRUE(states.entered.empty());
     EXPECT_FALSE(std::filesystem::exists(dir.Path() / "save"));
     EXPECT_EQ(newCharacter.nameInput.GetResult(), 0);  // the Enter was taken

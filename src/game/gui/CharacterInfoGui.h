@@ -1,19 +1,16 @@
-// CharacterInfoGui: the new-character screen in its least form: the index of the selected class,
-// one creature per class (its configuration ID names the class), and the name input.
+// CharacterInfoGui: the information panel of the new-character screen: a title and a text
+// viewer on a frame of nine pictures, filled by the class selection with the class's name and
+// description. It cannot be dragged; drawing and sizing are the frame's.
 #pragma once
-#include "base/DynaMem.h"
-#include "base/SmartPtr.h"
-#include "engine/gui/DXC_GuiInputText.h"
-#include "game/gui/GameGuiField.h"
-#include "game/objects/CreatureObj.h"
+#include "engine/gui/DXC_GuiTexFieldEx.h"
+#include "engine/gui/DXC_GuiTexFieldScaleable.h"
+#include "engine/gui/DXC_GuiText.h"
+#include "engine/gui/DXC_GuiTextViewerTmp.h"
 
-#include <cstdint>
-
-class CharacterInfoGui : public GameGuiField {
+class CharacterInfoGui : public DXC_GuiTexFieldScaleable {
 public:
-    explicit CharacterInfoGui(bool createChildren = true) : GameGuiField("CharacterInfoGui", createChildren) {}
+    CharacterInfoGui();
 
-    int32_t selectedClass = 0;
-    DynaMem<SmartPtr<CreatureObj>, 4096, 0> classes;
-    DXC_GuiInputText nameInput;
+    DXC_GuiText title;
+    DXC_GuiTextViewerTmp<DXC_GuiTexFieldEx> text;
 };

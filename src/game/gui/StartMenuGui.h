@@ -47,8 +47,6 @@ public:
     GameGuiField quitDialog{"QuitDialog"};
     DXC_GuiText nameText;   // the selected character's name
     DXC_GuiText infoText;   // class, chapter, level and difficulty
-    DXC_GuiText classNameText;
-    DXC_GuiText classInfoText;
 
     DXC_GuiButton singlePlayerButton;
     DXC_GuiButton creditsButton;

@@ -36,6 +36,7 @@
 #include "game/gui/MiniMapGui.h"
 #include "game/gui/MissionLogGui.h"
 #include "game/gui/MonsterHealthBarGui.h"
+#include "game/gui/NewCharacterGui.h"
 #include "game/gui/ObjectNameGui.h"
 #include "game/gui/OptionsGui.h"
 #include "game/gui/PauseMenuGui.h"
@@ -785,15 +786,21 @@ public:
 
     // Character and class selection (scifi/gui/SciFiGameCtrlSelection.cpp). The saved characters
     // of "save" (multiplayer: "saveMP"), one per folder with a "player.sv" that reads, in name
-    // order; their creatures come with the character loader.
+    // order; each with its creature made by the character loader (none when its class is not
+    // in the game data or its save is damaged). The creatures of the lists before go.
     void RefreshCharacterLists();
+    // One creature per character class of the game data ("MainChar1", ...), in that order, for
+    // the new-character screen; the class selected before stays selected when it still exists.
+    void FillClassList();
+    // A creature of the lists above leaves the world.
+    void DeleteDisplayCreature(CreatureObj_SF* creature);
     PlayerSaveIDList& GetCharacterList(bool multiplayer) { return multiplayer ? m_MultiCharacters : m_SingleCharacters; }
     int32_t GetSelectedCharacter(bool multiplayer) const { return multiplayer ? m_SelectedMulti : m_SelectedSingle; }
     // index may lie one step outside the list; the entry selected, none for an empty list.
     PlayerSaveID_Creature* SelectSavedCharacter(int32_t index, bool multiplayer, bool runScript, int32_t scriptValue);
     void SelectClass(int32_t index, bool runScript, int32_t scriptValue);
     StartMenuGui& GetStartMenu() { return m_StartMenu; }
-    CharacterInfoGui& GetNewCharacterScreen() { return m_NewCharacterScreen; }
+    NewCharacterGui& GetNewCharacterScreen() { return m_NewCharacterScreen; }
     // The character selection's info line: "playerInfo" as a format when its conversions are
     // exactly %s %d %d %s (wide or narrow), else the values appended with spaces.
     static wString FormatPlayerInfo(const wString& format, const wString& className, int32_t chapter, int32_t level,
@@ -961,7 +968,8 @@ private:
 
     // Start menus and selection (client).
     StartMenuGui m_StartMenu;
-    CharacterInfoGui m_NewCharacterScreen;
+    NewCharacterGui m_NewCharacterScreen;
+    bool m_StartMenusFilled = false;  // the lists and classes of this visit of the start menus
     PlayerSaveIDList m_SingleCharacters;
     PlayerSaveIDList m_MultiCharacters;
     int32_t m_SelectedSingle = 0;

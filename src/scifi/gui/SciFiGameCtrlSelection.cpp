@@ -1,8 +1,9 @@
 // SciFiGameCtrl character and class selection of the client's start menu: the saved characters
-// read from their "player.sv" files, browsing them and the classes with wrap-around, the menu's
-// texts from the database and the menu scripts of the selection.
+// read from their "player.sv" files with their creatures, the classes of the game data, browsing
+// both with wrap-around, the menu's texts from the database and the menu scripts of the selection.
 #include "scifi/ctrl/SciFiGameCtrl.h"
 
+#include "base/Log.h"
 #include "base/StartupConstants.h"
 #include "platform/DirectoryOps.h"
 #include "scifi/objects/CreatureObj_SF.h"
@@ -10,6 +11,7 @@
 #include "world/WorldCtrl.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,8 +36,16 @@ String MenuScriptPath(const char* relative) { return String(StartupConstants::kM
 
 void SciFiGameCtrl::RefreshCharacterLists()
 {
+    // The character loader makes each character the current player in turn; the menus' own
+    // player stays what it was.
+    const PlayerSaveID_Creature current = m_CurrentPlayer;
+    const wString playerName = GetPlayerName();
+    const String saveBase = GetSavegameBaseDir();
+    const String classID = GetPlayerCharacterID();
     for (bool multiplayer : {false, true}) {
         PlayerSaveIDList& list = GetCharacterList(multiplayer);
+        for (int32_t i = 0; i < list.GetSize(); ++i)
+            DeleteDisplayCreature(list.GetAt(i)->creature.Get());
         list.DeleteAll();
         const char* root = multiplayer ? "saveMP" : "save";
         std::unique_ptr<Platform::Directory> folder = Platform::Directory::Open(InGameFolder(String(root)).c_str());
@@ -56,11 +66,58 @@ void SciFiGameCtrl::RefreshCharacterLists()
             if (list.GetSize() >= list.GetCapacity())
                 break;
             player.saveDirectory = directory;  // where it was found, whatever its name says
+            try {
+                player.creature = LoadCharacter(player, multiplayer);
+            } catch (const ErrorMsg& e) {  // a class this game does not have: listed without its creature
+                Log::Write("Character '%s' shown without its creature: %s", directory.c_str(), e.message);
+            }
             *list.GetBySlot(list.Add()) = player;
         }
     }
+    SetPlayerName(playerName);
+    SetSavegameBaseDir(saveBase.c_str());
+    SetPlayerCharacterID(classID.c_str());
+    m_CurrentPlayer = current;
     m_SelectedSingle = std::clamp(m_SelectedSingle, 0, std::max(0, m_SingleCharacters.GetSize() - 1));
     m_SelectedMulti = std::clamp(m_SelectedMulti, 0, std::max(0, m_MultiCharacters.GetSize() - 1));
+}
+
+void SciFiGameCtrl::FillClassList()
+{
+    auto& classes = m_NewCharacterScreen.classes;
+    for (int32_t i = 0; i < classes.GetSize(); ++i)
+        DeleteDisplayCreature(classes.GetAt(i)->Get());
+    classes.DeleteAll();
+    DynaMem<MainCharacterProperty, 10>& characters = GetMainCharacters();
+    for (int32_t i = 0; i < characters.GetSize() && classes.GetSize() < classes.GetCapacity(); ++i) {
+        const String& name = characters.GetAt(i)->name;
+        WorldElem* made = nullptr;
+        try {
+            made = CreateWorldObject(name.c_str(), nullptr, true, true, true, false, 0.0f, nullptr, 0.0f, nullptr, -1);
+        } catch (const ErrorMsg& e) {  // a class the world objects do not describe is not offered
+            Log::Write("Class '%s' not offered: %s", name.c_str(), e.message);
+            continue;
+        }
+        auto* creature = dynamic_cast<CreatureObj_SF*>(made);
+        if (!creature) {
+            Warning("Class '%s' is no creature", name.c_str());
+            if (made)
+                GetWorld().DelObj(made->m_ObjID, 1);
+            continue;
+        }
+        creature->ClearAction();
+        *classes.GetBySlot(classes.Add()) = creature;
+    }
+    if (classes.GetSize() > 0)
+        SelectClass(std::clamp(m_NewCharacterScreen.selectedClass, 0, classes.GetSize() - 1), false, 0);
+    else
+        m_NewCharacterScreen.selectedClass = 0;
+}
+
+void SciFiGameCtrl::DeleteDisplayCreature(CreatureObj_SF* creature)
+{
+    if (creature && GetWorld().HoldsObj(creature->m_ObjID, creature))
+        GetWorld().DelObj(creature->m_ObjID, 1);
 }
 
 void SciFiGameCtrl::AddConvertedCharacter(const PlayerSaveID_Creature& character)
@@ -94,7 +151,9 @@ SciFiGameCtrl::PlayerSaveID_Creature* SciFiGameCtrl::SelectSavedCharacter(int32_
     (multiplayer ? m_SelectedMulti : m_SelectedSingle) = index;
     PlayerSaveID_Creature* entry = list.GetAt(index);
     m_StartMenu.nameText.SetText(entry->name);
-    static_cast<PlayerSaveID&>(m_CurrentPlayer) = *entry;
+    // Made current as a whole (name, class, save folder): a hosted or joined game sends this
+    // character, not the one that happened to be current before.
+    SetCurrentPlayer(*entry);
     m_CurrentPlayer.creature = entry->creature.Get();
 
     // The conversion is offered for a single-player character that has no multiplayer twin yet.
@@ -140,13 +199,14 @@ void SciFiGameCtrl::SelectClass(int32_t index, bool runScript, int32_t scriptVal
         return;
     index = WrapIndex(index, classes.GetSize());
     m_NewCharacterScreen.selectedClass = index;
-    CreatureObj* creature = classes.GetAt(index)->Get();
+    CreatureObj_SF* creature = m_NewCharacterScreen.GetSelectedClass();
     const String classID = creature ? creature->m_CfgID : String();
+    CharacterInfoGui& info = m_NewCharacterScreen.characterInfo;
     String key;
     key.Format("class_%s", classID.c_str());
-    m_StartMenu.classNameText.SetText(GetGuiDBText("startMenu", key.c_str(), nullptr));
+    info.title.SetText(GetGuiDBText("startMenu", key.c_str(), nullptr));
     key.Format("class_info_%s", classID.c_str());
-    m_StartMenu.classInfoText.SetText(GetGuiDBText("startMenu", key.c_str(), nullptr));
+    info.text.SetText(GetGuiDBText("startMenu", key.c_str(), nullptr));
     if (runScript) {
         SetObjScriptVariable(kScriptValueSlot, scriptValue);
         ScriptValue result;

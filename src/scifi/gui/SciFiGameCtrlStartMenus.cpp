@@ -55,6 +55,11 @@ void SetGameState(SciFiGameCtrl& ctrl)
 void SciFiGameCtrl::UpdateStartMenus(double frameTime)
 {
     UpdateFrame(float(frameTime));  // with the network's service of the frame
+    if (!m_StartMenusFilled) {  // the first pass since the game: the saves may have changed
+        m_StartMenusFilled = true;
+        RefreshCharacterLists();
+        FillClassList();
+    }
     StartMenuGui& menu = m_StartMenu;
     const auto clicked = [](DXC_GuiButton& button) { return StartMenuGui::WasClicked(button); };
     const auto closeMenus = [&] {
@@ -67,10 +72,7 @@ void SciFiGameCtrl::UpdateStartMenus(double frameTime)
         closeMenus();
         m_NewCharacterScreen.SetOpenState(true);
         m_NewCharacterScreen.nameInput.SetFocus(false);
-        CreatureObj* selected = m_NewCharacterScreen.classes.GetSize() > 0
-                                    ? m_NewCharacterScreen.classes.GetAt(m_NewCharacterScreen.selectedClass)->Get()
-                                    : nullptr;
-        RunMenuScript(*this, "character/new/enter.c", selected);
+        RunMenuScript(*this, "character/new/enter.c", m_NewCharacterScreen.GetSelectedClass());
     };
     // A character whose new difficulty the player has not seen shows it once.
     const auto showUnlocked = [&](PlayerSaveID_Creature* entry) {
@@ -165,12 +167,11 @@ void SciFiGameCtrl::UpdateStartMenus(double frameTime)
     if (entered)
         m_NewCharacterScreen.nameInput.Reset(true);
     if ((clicked(menu.createButton) || entered) && !m_NewCharacterScreen.nameInput.GetText().IsEmpty()) {
-        CreatureObj* classCreature = m_NewCharacterScreen.classes.GetSize() > 0
-                                         ? m_NewCharacterScreen.classes.GetAt(m_NewCharacterScreen.selectedClass)->Get()
-                                         : nullptr;
+        // Without a class there is nothing the character could be made of.
+        CreatureObj_SF* classCreature = m_NewCharacterScreen.GetSelectedClass();
         PlayerSaveID created;
-        if (CreatePlayerSave(m_NewCharacterScreen.nameInput.GetText(), classCreature ? classCreature->m_CfgID : String(),
-                             m_MultiplayerMenu, 0, created))
+        if (classCreature &&
+            CreatePlayerSave(m_NewCharacterScreen.nameInput.GetText(), classCreature->m_CfgID, m_MultiplayerMenu, 0, created))
             SetGameState(*this);
     }
     if (clicked(menu.multiplayerButton))  // 13
@@ -206,6 +207,7 @@ void SciFiGameCtrl::UpdateStartMenus(double frameTime)
 
 void SciFiGameCtrl::StartGameState()
 {
+    m_StartMenusFilled = false;  // the menus read the saves again when they come back
     DeleteInputCtrls();
     const bool notServer = !IsNetworkServer();
     AddInputCtrl(new SciFiInputCtrl(), kInputLocal);

@@ -65,8 +65,12 @@ void SciFiGameCtrl::SetCurrentPlayer(PlayerSaveID player)
 bool SciFiGameCtrl::IsCharacterSaveValid(int32_t slot, double* gameTime)
 {
     File file;
-    if (!file.Open(InGameFolder(GetSavegamePath(slot) + "character.sv"), true, File::kDiskFile, false))
+    try {
+        if (!file.Open(InGameFolder(GetSavegamePath(slot) + "character.sv"), true, File::kDiskFile, false))
+            return false;
+    } catch (const ErrorMsg&) {  // a packed file that does not unpack is no save to choose
         return false;
+    }
     // A file cut short is no save: its reads would be errors.
     uint16_t version = 0;
     if (file.GetRemaining() < 2 + 8 || !file.ReadInt16(&version) || version < kOldestCharacterSave ||
