@@ -2,6 +2,7 @@
 // and the multiplayer root.
 #include "scifi/ctrl/SciFiGameCtrl.h"
 
+#include "base/File.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -21,11 +22,27 @@ std::string CharacterHeader(uint16_t version, double time)
     return bytes;
 }
 
+// A character save packed as the game packs it, cut in the middle: the container does not unpack.
+std::string PackedCutShort(const TempDir& dir)
+{
+    {
+        File file;
+        file.CreateInMemory(String(dir("packed.sv").c_str()));
+        file.SetCompression(8);
+        const std::string header = CharacterHeader(275, 9.0);
+        file.Write(header.data(), header.size());
+        file.WriteString(String("padding of the character record"));
+    }
+    const std::string packed = dir.Read("packed.sv");
+    return packed.substr(0, packed.size() / 2);
+}
+
 }  // namespace
 
 TEST(SciFiGameCtrlSaveSlotTest, LaterSaveTieAndMultiplayerRoot)
 {
     const std::string none;
+    TempDir scratch;
     const struct {
         const char* what;
         std::string slot1;
@@ -40,6 +57,7 @@ TEST(SciFiGameCtrlSaveSlotTest, LaterSaveTieAndMultiplayerRoot)
         {"only slot 2", none, CharacterHeader(275, 1.0), none, false, 2},
         {"only slot 2, a stamp below -1", none, CharacterHeader(275, -5.0), none, false, 2},
         {"none valid", CharacterHeader(200, 5.0), none, CharacterHeader(275, 1.0), false, -2},
+        {"slot 1 does not unpack", PackedCutShort(scratch), CharacterHeader(275, 1.0), none, false, 2},
         {"multiplayer root", none, none, CharacterHeader(275, 1.0), true, -3},
         {"multiplayer without root", CharacterHeader(275, 5.0), none, none, true, -2},
     };
