@@ -300,6 +300,15 @@ TEST_F(SciFiGameCtrlNetworkGameTest, SetMainCharMakesTheCharacterFromTheSave)
         ctrl->WriteCharacterSave(file, *hero);
     }
     saved = TempDir::ReadAll(path + ".good");
+    {
+        File file;  // packed as the game packs it, ending after the format tag
+        ASSERT_TRUE(file.CreateInMemory(String((path + ".short").c_str())));
+        file.SetCompression(8);
+        file.WriteInt16Value(275);
+        file.WriteDouble(1.0);
+        file.WriteWString(wString(u"tag"));
+    }
+    const Bytes recordCutShort = TempDir::ReadAll(path + ".short");
     ctrl->SetPlayerCharacterID(hero->m_CfgID.c_str());
     ctrl->SetMultiplayerGame(true);
     ctrl->SetSavegameBaseDir("saveMP\\Ann_1\\");
@@ -313,6 +322,7 @@ TEST_F(SciFiGameCtrlNetworkGameTest, SetMainCharMakesTheCharacterFromTheSave)
     const Case cases[] = {
         {"no save", {}, false},
         {"a save cut short", Bytes(saved.begin(), saved.begin() + std::ptrdiff_t(saved.size() / 2)), false},
+        {"a save whose record ends early", recordCutShort, false},
         {"a save that reads", saved, true},
     };
     int32_t objID = 900;
