@@ -52,10 +52,12 @@ const char* ClassNameKey(int32_t mask)
     }
 }
 
-// The field of the table's row, or empty when there is none.
+// The field of the table's row, or empty when there is none. Asked as a "DB:" id, so that a key
+// as short as "_NA" is looked up too.
 wString LookUp(const char* key, const char* table, const char* field)
 {
-    wString text(key);
+    wString text(u"DB:");
+    text += key;
     return DBGetField(text, table, field) ? text : wString();
 }
 
