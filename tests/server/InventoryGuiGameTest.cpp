@@ -49,10 +49,10 @@ class InventoryGuiGameTest : public SampleServerGame<SoundRecordingCtrl> {
 protected:
     void SetUp() override
     {
-        std::ofstream(dir.Path() + "/cfg/treasure.cfg", std::ios::app)
+        std::ofstream(dir.Path() / "cfg" / "treasure.cfg", std::ios::app)
             << "#Scrapping\ndesc = \"Scrapping\"\nTreasureGold = 0, 0\n" << scrapEntry << "\n";
-        std::ofstream(dir.Path() + "/cfg/items.cfg", std::ios::app)
-            << "#it_scrap\ndesc = \"it_scrap\"\nvalue = 5\ndimX = 1\ndimY = 1\nTreasureProb = 0\n";
+        std::ofstream(dir.Path() / "cfg" / "items.cfg", std::ios::app)
+            << "#it_scrap\ndesc = \"it_scrap\"\nimg = \"items\\scrap.dds\"\nvalue = 5\ndimX = 1\ndimY = 1\nTreasureProb = 0\n";
         Start();
         hero = dynamic_cast<CreatureObj_SF*>(ctrl->GetMainChar());
         ASSERT_NE(hero, nullptr);
@@ -258,7 +258,10 @@ TEST_F(InventoryGuiGameTest, SocketItemsGoIntoAFreeSocketOfTheTarget)
     // On an equipped weapon's slot: inserted, not swapped.
     ItemHolderGui slot;
     Inventory& weaponSlot = *hero->GetEquipmentInventory(0);
+    weaponSlot.Clear(true);
     Item_SF* equipped = newRifle();
+    equipped->m_DimX = 3;  // the weapon slot's grid is 3 x 2
+    equipped->m_DimY = 2;
     ASSERT_GE(weaponSlot.AddItem(equipped), 0);
     slot.SetInventory(&weaponSlot);
     slot.SetSlotType(0);
