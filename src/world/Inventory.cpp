@@ -117,6 +117,30 @@ bool Inventory::IsCellOccupied(int32_t x, int32_t y, const InventoryItem* exclud
     return false;
 }
 
+bool Inventory::QueryCell(int32_t x, int32_t y, int32_t* itemPosition, const InventoryItem* ignore1,
+                          const InventoryItem* ignore2)
+{
+    if (itemPosition)
+        *itemPosition = -1;
+    if (!IsCellOccupied(x, y, ignore1, ignore2))
+        return false;
+    if (!itemPosition || x < 0 || y < 0 || x >= m_GridWidth || y >= m_GridHeight)
+        return true;
+    for (int32_t position = 0; position < GetCount(); position++) {
+        InventoryItem* item = GetItem(position);
+        if (!item || item == ignore1 || item == ignore2)
+            continue;
+        int32_t left = 0;
+        int32_t top = 0;
+        GetGridCell(*item, left, top);
+        if (x >= left && int64_t(x) < int64_t(left) + item->m_DimX && y >= top && int64_t(y) < int64_t(top) + item->m_DimY) {
+            *itemPosition = position;
+            break;
+        }
+    }
+    return true;
+}
+
 bool Inventory::FitsAt(const InventoryItem& item, int32_t x, int32_t y, const InventoryItem* alsoExclude)
 {
     for (int32_t j = 0; j < item.m_DimY; j++)
@@ -256,4 +280,18 @@ int32_t Inventory::AddItem(InventoryItem* item, int32_t* unitsMoved)
         g_GameCtrl->OnItemAddedToInventory(this, item);
     TellOwner();
     return slot;
+}
+
+int32_t Inventory::AddItemUnstacked(InventoryItem* item)
+{
+    if (!item)
+        return -1;
+    if (item->HasGridSize() && HasGrid()) {
+        const bool noCell = item->GetMoneyValue() > 0 || item->IsQuestItem();
+        const int32_t cell = noCell ? InventoryItem::kNoGridCell : FindFreeGridPosition(*item, nullptr);
+        if (cell == -1)
+            return -1;
+        item->m_GridPos = cell;
+    }
+    return AppendEntry(item);
 }

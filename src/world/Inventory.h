@@ -89,6 +89,15 @@ public:
     // Grid.
     int32_t GetGridIndex(int32_t x, int32_t y) const { return y * m_GridWidth + x; }
     void GetGridCell(const InventoryItem& item, int32_t& x, int32_t& y) const;
+    // Whether the cell counts as taken: outside the grid, refused by the cell filter, or covered
+    // by an item other than the two ignored (its position then goes to itemPosition, else -1).
+    bool QueryCell(int32_t x, int32_t y, int32_t* itemPosition, const InventoryItem* ignore1,
+                   const InventoryItem* ignore2);
+    // Whether every cell of the item's footprint with its top left at (x, y) is free.
+    bool CanPlaceAt(const InventoryItem& item, int32_t x, int32_t y, const InventoryItem* ignore)
+    {
+        return FitsAt(item, x, y, ignore);
+    }
     // The first free grid position for the item, row by row from the top; -1 when none.
     int32_t FindFreeGridPosition(const InventoryItem& item, const InventoryItem* alsoExclude);
 
@@ -99,6 +108,11 @@ public:
     // went into existing stacks or into the new entry: on -1 with units moved the caller keeps
     // the item with the count that is left.
     int32_t AddItem(InventoryItem* item, int32_t* unitsMoved = nullptr);
+
+    // Appends the item as an entry of its own, at the first free grid place where there is a
+    // grid; -1 (not taken) when the grid has no place. For views of another inventory's items,
+    // which must never merge stacks: a merge would destroy the other inventory's item.
+    int32_t AddItemUnstacked(InventoryItem* item);
 
     // Removals (InventoryRemoval.cpp).
     // Removes count units of the entry at position (-1: the whole stack); the units removed.

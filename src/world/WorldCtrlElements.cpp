@@ -15,18 +15,26 @@
 
 namespace {
 
-// A drag of an item out of the inventory that is deleted with its element is cancelled.
+// The carried item's drag is cancelled when the element it was taken from is deleted: the record
+// names the creature as its source, or (a record made without a cursor inventory) the element's
+// own inventory. The item on the cursor goes with the drag: a merchant's copy, or an item of a
+// creature that no longer exists, has nowhere to return to, and a cursor inventory that kept it
+// without a drag record could never be emptied by a drop.
 void CancelInventoryDrag(const WorldElem& elem)
 {
-    if (!elem.m_Inventory || !g_GuiManager)
+    if (!g_GuiManager)
         return;
-    const auto* drag = static_cast<const ItemDragRecord*>(g_GuiManager->GetDragObject());
+    auto* drag = static_cast<ItemDragRecord*>(g_GuiManager->GetDragObject());
     if (!drag || std::strcmp(g_GuiManager->GetDragObjectName(), ItemDragRecord::kDragName) != 0)
         return;
-    if (drag->inventory != elem.m_Inventory)
+    Inventory* carrier = drag->inventory.Get();
+    const bool fromElement = drag->source.Get() == &elem || (carrier && carrier == elem.m_Inventory);
+    if (!fromElement)
         return;
     g_GuiManager->SetDragObject(nullptr, nullptr, nullptr);
     g_GuiManager->SetDragIcon(nullptr, false, nullptr, 1.0f);
+    if (carrier && carrier != elem.m_Inventory)
+        carrier->Clear(true);
 }
 
 }  // namespace

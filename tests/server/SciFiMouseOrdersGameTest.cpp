@@ -98,7 +98,7 @@ TEST_F(SciFiMouseOrdersGameTest, ClicksBecomeOrdersByTheControlScheme)
     auto* item = new Item_SF;
     ASSERT_GE(ctrl->GetDragHolder().AddItem(item), 0);
     ItemDragRecord record;
-    record.item = item;
+    record.inventory = &ctrl->GetDragHolder();
     gui->SetDragObject(&record, ItemDragRecord::kDragName, nullptr);
     LookAt(CentreOf(enemy));
     ctrl->SetPointedElement(enemy);

@@ -6,6 +6,7 @@
 #include "engine/gui/DXC_GuiManager.h"
 #include "world/Inventory.h"
 #include "world/ItemDragRecord.h"
+#include "world/InventoryTestSupport.h"
 #include "world/WorldTestSupport.h"
 
 #include "support/ErrorOf.h"
@@ -247,6 +248,19 @@ TEST_F(WorldCtrlElementsTest, DeletingWithChildrenControllersAndRemoving)
     EXPECT_EQ(gui.GetDragObject(), &drag);  // another inventory's drag goes on
     world.DelObj(owner->m_ObjID, 0);
     EXPECT_EQ(gui.GetDragObject(), nullptr);
+    // The record names the creature the item was taken from (the item itself waits in the cursor
+    // inventory): deleting that creature ends the drag, and the item goes with it.
+    TestElem* seller = Add();
+    Inventory cursor;
+    SmartPtr<InventoryItem> carried(new TestItem("ware"));
+    ASSERT_GE(cursor.AddItem(carried.Get()), 0);
+    drag.inventory = &cursor;
+    drag.source = seller;
+    gui.SetDragObject(&drag, ItemDragRecord::kDragName, nullptr);
+    world.DelObj(seller->m_ObjID, 0);
+    EXPECT_EQ(gui.GetDragObject(), nullptr);
+    EXPECT_EQ(cursor.GetCount(), 0);
+    EXPECT_EQ(carried.Get(), nullptr);
     ctrl.objectsDeleted.resize(3);
 
     TestElem* removed = Add(ElemType::kItem, 600, 600);

@@ -2,6 +2,7 @@
 // games.
 #include "scifi/ctrl/SciFiGameCtrl.h"
 
+#include "engine/gui/DXC_GuiManager.h"
 #include "engine/gui/InputState.h"
 #include "engine/gui/MouseState.h"
 #include "game/scriptfuncs/ScriptGame.h"
@@ -40,7 +41,11 @@ SciFiGameCtrl::SciFiGameCtrl() : m_Keys(&g_InputState), m_Mouse(&g_MouseState)
     g_GameCtrl = this;
 }
 
-SciFiGameCtrl::~SciFiGameCtrl() = default;
+SciFiGameCtrl::~SciFiGameCtrl()
+{
+    if (g_GuiManager && g_GuiManager->GetDragObject() == &m_CarriedRecord)
+        g_GuiManager->SetDragObject(nullptr, nullptr, nullptr);  // the record goes with us
+}
 
 bool SciFiGameCtrl::GetMousePosition(D3DXVECTOR2& position)
 {

@@ -49,6 +49,7 @@
 #include "scifi/save/PlayerSaveID.h"
 #include "scifi/skills/SkillTreeEntry.h"
 #include "scifi/treasure/ItemValueParameters.h"
+#include "world/ItemDragRecord.h"
 
 #include <cstdint>
 #include <functional>
@@ -249,8 +250,10 @@ public:
     void HandleGuiInput();
     void PlayGuiClick(int32_t kind);
     // The information box of an item under the pointer: after "MouseOverDelay" with the pointer
-    // within the mouse-over distance of where it started, at once with left Shift held.
-    void HoverItem(ItemBase* item, int32_t x, int32_t y);
+    // within the mouse-over distance of where it started, at once with left Shift held. The box
+    // shows the owner's view of the item and, in a trade, its price by the factor.
+    void HoverItem(ItemBase* item, int32_t x, int32_t y, WorldElem* owner = nullptr, bool trading = false,
+                   bool showPrice = false, float priceFactor = 1.0f);
     ItemBase* GetHoveredItem() const { return m_HoveredItem.Get(); }
     bool IsItemHoveredThisFrame() const { return m_ItemHoveredThisFrame != 0; }
     ItemInfoGui& GetItemInfoBox(int32_t index) { return m_ItemInfoBoxes[index]; }
@@ -544,6 +547,31 @@ public:
     // that names no item.
     bool UseInventoryItem(Inventory* inventory, int32_t listID, int32_t value);
     ItemHolderGui& GetItemHolder() { return m_ItemHolder; }
+    // The socket test of ApplyItemToSocket, changing nothing.
+    bool CanInsertIntoSocket(ItemBase* socketItem, ItemBase* target);
+
+    // The carried item (scifi/gui/SciFiGameCtrlCarriedItem.cpp). An item on the mouse sits in the
+    // cursor inventory (the drag holder); the GUI manager's drag object "EquipmentItem" is the
+    // record naming it. Without a GUI (the server) nothing is ever carried.
+    // A carried item is first dropped to the ground; then the item goes into the cursor inventory
+    // with its source's trade mode and creature, its picture becomes the drag icon and
+    // "gui_take_objects_inventory" plays. False, the item left with the caller, when no GUI
+    // exists or an item stays carried (a key, a quest item, a merchant's copy).
+    bool PickUpToCursor(ItemBase* item, int32_t tradeMode, WorldElem* source);
+    // The item at the position leaves the inventory and is picked up with the inventory's owner
+    // as its source; false, the inventory unchanged, when it cannot be picked up.
+    bool TakeItemToCursor(Inventory* inventory, int32_t position, int32_t tradeMode);
+    // Whether the creature may use the item: its class in the item's class mask (0: every class)
+    // and its level at the item's; any element that is no creature may, no element may not.
+    static bool CanUseItem(WorldElem* creature, const ItemBase* item);
+    // Slot type and item type match when equal or when either is 100 ("all").
+    static bool SlotAcceptsType(int32_t slotType, int32_t itemType)
+    {
+        return slotType == itemType || slotType == 100 || itemType == 100;
+    }
+    // The seven socket overlays: footprint 2x2 with 1..2 sockets, 2x3 with 1..3, 3x2 with 1..2.
+    static constexpr int32_t kSocketPictures = 7;
+    DXC_Texture& GetSocketPicture(int32_t index) { return m_FrameTextures[index]; }
 
     // Combat links (SciFiGameCtrlCombatLinks.cpp): a link between two elements with a value of
     // its user's, alive for g_SciFiRules.combatLinkDuration seconds unless made again; the
@@ -893,7 +921,7 @@ private:
     DXC_GuiField m_OverlayField;
     DynaMem<ObjectNameGui, 16> m_ObjectNames;
     ItemInfoGui m_ItemInfoBoxes[3];
-    DXC_Texture m_FrameTextures[7];  // groups of 2, 3 and 2
+    DXC_Texture m_FrameTextures[kSocketPictures];  // the socket overlays, groups of 2, 3 and 2
     ItemHolderGui m_ItemHolder;
     CharacterGui m_CharacterWindow;
     DialogGui m_DialogWindow;
@@ -910,6 +938,7 @@ private:
     DXC_Texture m_HudTexture;
     DXC_Texture m_HudTextures[6];
     Inventory m_PointerInventory;  // the item dragged with the pointer
+    ItemDragRecord m_CarriedRecord;  // the drag object while it is carried
     HUD_MainBar m_HudMainBar;
     HUDSkills m_HudSkills;
     HUDSkillsRollup m_HudSkillRollups[3];

@@ -26,7 +26,7 @@ void DestroyHeldItem(InventoryItem* item, Inventory* first, Inventory* second)
 
 }  // namespace
 
-bool SciFiGameCtrl::ApplyItemToSocket(ItemBase* socketItem, ItemBase* target)
+bool SciFiGameCtrl::CanInsertIntoSocket(ItemBase* socketItem, ItemBase* target)
 {
     auto* socketed = dynamic_cast<Item_SF*>(target);
     CreatureObj* hero = GetMainChar();
@@ -38,9 +38,15 @@ bool SciFiGameCtrl::ApplyItemToSocket(ItemBase* socketItem, ItemBase* target)
     if (int32_t(target->m_EquipmentType) != int32_t(socketItem->m_EquipmentType) - kSocketTypeOffset)
         return false;
     const int32_t level = hero->GetLevel();
-    if (socketItem->m_RequiresLevel > level || target->m_RequiresLevel > level)
-        return false;
+    return socketItem->m_RequiresLevel <= level && target->m_RequiresLevel <= level;
+}
 
+bool SciFiGameCtrl::ApplyItemToSocket(ItemBase* socketItem, ItemBase* target)
+{
+    if (!CanInsertIntoSocket(socketItem, target))
+        return false;
+    auto* socketed = dynamic_cast<Item_SF*>(target);
+    CreatureObj* hero = GetMainChar();
     DynaMem<String, 4>& names = socketed->GetSocketedNames();
     *names.GetBySlot(names.Add()) = socketItem->m_Desc;
     target->m_Value = socketItem->m_Value;

@@ -64,11 +64,9 @@ void SciFiGameCtrl::DropDraggedItem()
         std::strcmp(g_GuiManager->GetDragObjectName(), ItemDragRecord::kDragName) != 0)
         return;
     const auto* drag = static_cast<const ItemDragRecord*>(g_GuiManager->GetDragObject());
-    if (!drag->item || drag->item->IsKeyOrQuestItem())
-        return;  // keys and quest items never leave the inventories
     ItemBase* held = TakeDraggedItem(false);
-    if (!held)
-        return;
+    if (!held || held->IsKeyOrQuestItem() || drag->tradeMode != 0)
+        return;  // keys and quest items never leave the inventories; a merchant's copy is no gift
     DropItem(held, 0.0f, GetMainChar());
     DropDraggedObject();
 }

@@ -120,7 +120,8 @@ void SciFiGameCtrl::PlayGuiClick(int32_t kind)
         m_World.PlaySound("GuiClick", 0.0f, false, true);
 }
 
-void SciFiGameCtrl::HoverItem(ItemBase* item, int32_t x, int32_t y)
+void SciFiGameCtrl::HoverItem(ItemBase* item, int32_t x, int32_t y, WorldElem* owner, bool trading, bool showPrice,
+                              float priceFactor)
 {
     m_ItemHoveredThisFrame = 1;
     const bool dragging = g_GuiManager && g_GuiManager->GetDragObject();
@@ -134,9 +135,9 @@ void SciFiGameCtrl::HoverItem(ItemBase* item, int32_t x, int32_t y)
     if (item && m_HoveredItem.Get() == item) {
         if (m_HoverWait >= double(g_Options.mouseOverDelay) && !dragging) {
             ItemInfoGui& box = m_ItemInfoBoxes[0];
-            // Items carry no owner yet, and the comparison with the worn item comes with the box's
-            // contents.
-            box.SetItem(item, true, nullptr);
+            box.SetItem(item, trading, showPrice, priceFactor);
+            box.SetOwner(owner);
+            box.SetAnchor(x, y);
             box.SetOpenState(true);
             box.SetPos(x, y);
             box.BringToFront(true);
