@@ -15,12 +15,9 @@
 
 namespace {
 
-constexpr int32_t kRestoredBlendMode = 9;
 constexpr float kScrapLevelFraction = 0.5f;
 constexpr int32_t kScrapLevelBonus = 2;
 constexpr float kScrapValueShare = 0.9f;
-
-bool IsBlockedOwner(WorldElem* owner) { return owner && owner->IsCreature() && owner->IsDead(); }
 
 bool IsScrappable(int32_t type) { return (type >= 0 && type <= 2) || (type >= 200 && type <= 202); }
 

@@ -19,7 +19,6 @@
 namespace {
 
 constexpr int32_t kSocketBox = 50;  // pixels of a socketed item's picture
-constexpr int32_t kRestoredBlendMode = 9;
 constexpr int32_t kFadeBlendMode = 10;
 
 // Overlay picture by footprint and socket count; -1 for a footprint without overlays.
@@ -52,6 +51,8 @@ ItemBase* GetCarriedItem()
     const auto* record = static_cast<const ItemDragRecord*>(g_GuiManager->GetDragObject());
     return dynamic_cast<ItemBase*>(record->GetItem());
 }
+
+bool ItemDragBase::IsBlockedOwner(WorldElem* owner) { return owner && owner->IsCreature() && owner->IsDead(); }
 
 ItemDragBase::ItemDragBase() { SetName("ItemDragBase"); }
 

@@ -27,6 +27,11 @@ public:
     static constexpr int32_t kMerchantStock = 1;  // taken: copies; dropped on: sold
     static constexpr int32_t kWholeStack = -1;
     static constexpr uint8_t kCarriedAlpha = 200;
+    // The blend mode the item drawing leaves behind.
+    static constexpr int32_t kRestoredBlendMode = 9;
+
+    // No GUI item action while the owner is dead.
+    static bool IsBlockedOwner(WorldElem* owner);
 
     // Set by a button of the game's GUI: the next left press on a grid item scraps it.
     static inline uint8_t s_ScrapMode = 0;

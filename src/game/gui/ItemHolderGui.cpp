@@ -15,9 +15,6 @@
 
 namespace {
 
-// No GUI item action while the owner is dead.
-bool IsBlockedOwner(WorldElem* owner) { return owner && owner->IsCreature() && owner->IsDead(); }
-
 const ItemDragRecord* CarriedRecord()
 {
     return GetCarriedItem() ? static_cast<const ItemDragRecord*>(g_GuiManager->GetDragObject()) : nullptr;
