@@ -85,6 +85,7 @@ void SciFiGameCtrl::CloseItemInfoWindows()
 void SciFiGameCtrl::ShowHud()
 {
     m_HudMainBar.SetOpenState(true);
+    m_HudSkills.SetOpenState(true);
     m_MiniMapWindow.SetOpenState(true);
     m_ChatWindow.SetOpenState(true);
     m_OverlayField.SetOpenState(true);
