@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr float kCellDepth = 1.0f;
 constexpr uint32_t kLitCellColour = 0xFFFFFFFFu;
 
 float ClampLevel(float level) { return std::clamp(level, 0.0f, 1.0f); }
@@ -80,8 +79,7 @@ void HUD_BigEnergyBar::DrawPicture()
             const long alpha = std::clamp(std::lround(double(fraction) * 255.0), 0L, 255L);
             colour = (uint32_t(alpha) << 24) | 0x00FFFFFFu;
         }
-        gfx->SetMaterialStages(&m_Cells[cell], -1);
-        gfx->DrawTextureUniform(rect, colour, kCellDepth);
+        DrawStretched(gfx, m_Cells[cell], rect, colour);  // a cell without a picture is skipped
     }
 }
 

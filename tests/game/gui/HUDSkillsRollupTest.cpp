@@ -17,6 +17,7 @@ protected:
 TEST_F(HUDSkillsRollupTest, ButtonsStandInAColumn)
 {
     HUDSkillsRollup rollup;
+    screen.manager.AddWindow(&rollup);  // centring asks the GUI
     rollup.SetSize(74, 200);
     rollup.SetButtonCount(3);
     ASSERT_EQ(rollup.GetButtonCount(), 3);

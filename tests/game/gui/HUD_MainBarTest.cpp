@@ -51,7 +51,7 @@ protected:
     int32_t Frame()
     {
         screen.device.Journal().Clear();
-        bar.Render();
+        screen.manager.Render(false, true);  // the GUI's frame writes out the text
         return QuadsDrawn(screen.device.Journal());
     }
 
@@ -75,7 +75,8 @@ TEST_F(HUD_MainBarTest, FrameRefreshesBarsNumbersAndMarkers)
     EXPECT_TRUE(bar.GetMenuButton(HUD_MainBar::kCharacterSheet).IsBlinking());  // attribute points
     EXPECT_FALSE(bar.GetMenuButton(HUD_MainBar::kSkills).IsBlinking());
     EXPECT_TRUE(bar.GetMenuButton(HUD_MainBar::kMissionLog).IsBlinking());  // a new entry
-    EXPECT_EQ(GlyphsDrawn(screen.device.Journal()), 2);  // "05" of the energy
+    // The energy's number stands at x 788, off this 640-pixel screen: only the health's shows.
+    EXPECT_EQ(GlyphsDrawn(screen.device.Journal()), 0);
     // The "100" picture stands for the health number, no marker yet: the dodge is short of 0.9999.
     EXPECT_EQ(LastQuadRect(bar.GetHundredPicture())[0], 266);
     EXPECT_EQ(LastQuadRect(bar.GetMarkerPicture(1))[0], 0);
@@ -90,8 +91,7 @@ TEST_F(HUD_MainBarTest, FrameRefreshesBarsNumbersAndMarkers)
     EXPECT_EQ(LastQuadRect(bar.GetMarkerPicture(0))[0], 20);
     EXPECT_EQ(LastQuadRect(bar.GetMarkerPicture(1))[0], 935);
     EXPECT_EQ(LastQuadRect(bar.GetHundredPicture())[0], 0);  // digits now
-    // Both numbers below 10: a dim "0" before each digit.
-    EXPECT_EQ(GlyphsDrawn(screen.device.Journal()), 4);
+    EXPECT_EQ(GlyphsDrawn(screen.device.Journal()), 2);  // a dim "0" before the "1"
     hero.m_Frozen = 1;  // blocked: the numbers stay
     hero.m_Health = 150.0f;
     Frame();

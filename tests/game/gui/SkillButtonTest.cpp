@@ -25,11 +25,12 @@ protected:
             binding.primaryCode = kFirstKey + slot;
         }
     }
-    // The key of hotkey slot s pressed in this frame.
+    // The key of hotkey slot s pressed in this frame, the others up.
     void PressHotkey(int32_t slot)
     {
+        for (int32_t other = 0; other < SciFiGameCtrl::kQuickSlots; ++other)
+            screen.keys.SetKeyDown(kFirstKey + other, false);
         screen.keys.SetKeyDown(kFirstKey + slot, true);
-        screen.keys.SetKeyDown(kFirstKey + slot, false);
     }
 
     static constexpr int32_t kFirstKey = 2;  // the scan code of "1"
@@ -200,7 +201,7 @@ TEST_F(SkillButtonTest, PictureShowsLearntStateHighlightAndLevel)
         AddSkill("skill2", 1, false, c.level + 1);
         skill.id = 7;
         skill.iconImage = &icon;
-        hero.m_SkillBonuses.Clear();
+        hero.m_SkillBonuses.DeleteAll();
         if (c.bonus) {
             SkillBonus* bonus = hero.m_SkillBonuses.GetBySlot(hero.m_SkillBonuses.Add());
             bonus->skill = 7;
