@@ -530,6 +530,8 @@ public:
     void InitHud();
     void LayoutHud();
     void PlaceSkillRollup(int32_t slot, int32_t buttons);
+    // The main bar's menu buttons clicked since the last pass open or close their windows.
+    void HandleHudButtons();
     // What the skill buttons ask: whether the character can use the skill now (its strategy's
     // cost), the levels the main character's upgrades add to it, and whether hotkey slot 0 .. 9
     // was just pressed (Ctrl and Alt allowed).

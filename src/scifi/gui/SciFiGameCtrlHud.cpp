@@ -52,6 +52,16 @@ void SciFiGameCtrl::PlaceSkillRollup(int32_t slot, int32_t buttons)
     rollup.SetPos(barX + buttonX - kRollupMargin, barY - height);
 }
 
+void SciFiGameCtrl::HandleHudButtons()
+{
+    if (m_HudMainBar.GetMenuButton(HUD_MainBar::kCharacterSheet).GetClicks(true) > 0)
+        ToggleCharacterWindow();
+    if (m_HudMainBar.GetMenuButton(HUD_MainBar::kSkills).GetClicks(true) > 0)
+        ToggleSkillTreeWindow();
+    if (m_HudMainBar.GetMenuButton(HUD_MainBar::kMissionLog).GetClicks(true) > 0)
+        ToggleMissionLogWindow();
+}
+
 bool SciFiGameCtrl::CanUseSkillNow(CreatureObj* character, SkillTreeEntry& skill)
 {
     return character && (!skill.strategy || CanAffordStrategy(character, skill.strategy));

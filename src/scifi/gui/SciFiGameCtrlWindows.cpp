@@ -111,6 +111,7 @@ void SciFiGameCtrl::HandleGuiInput()
     if (g_GuiManager)
         g_GuiManager->UpdateViewport();
     UpdateGui();  // records whether the game was paused
+    HandleHudButtons();
     if (IsInGameState())
         m_MiniMapWindow.SetOpenState(m_HudShown != 0 && GetViewMode() != 3);
 }

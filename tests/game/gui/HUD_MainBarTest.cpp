@@ -117,3 +117,28 @@ TEST_F(HUD_MainBarTest, WithoutMainCharacterNothingIsRefreshedAndTheSheetsStopBl
     EXPECT_FALSE(bar.GetMenuButton(HUD_MainBar::kSkills).IsBlinking());
     EXPECT_TRUE(bar.GetMenuButton(HUD_MainBar::kMissionLog).IsBlinking());
 }
+
+// The controller answers the bar's menu buttons: each click toggles its window, which replaces
+// the other sheet.
+TEST_F(HUD_MainBarTest, MenuButtonsToggleTheirWindows)
+{
+    HUD_MainBar& own = ctrl.GetHudMainBar();
+    const struct {
+        int32_t button;
+        bool character, skillTree, missionLog;
+    } steps[] = {
+        {HUD_MainBar::kSkills, false, true, false},
+        {HUD_MainBar::kCharacterSheet, true, false, false},
+        {HUD_MainBar::kMissionLog, false, false, true},
+        {HUD_MainBar::kMissionLog, false, false, false},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(&step - steps);
+        own.GetMenuButton(step.button).Select(true);
+        ctrl.HandleHudButtons();
+        ctrl.HandleHudButtons();  // a click counts once
+        EXPECT_EQ(ctrl.GetCharacterWindow().IsOpen() != 0, step.character);
+        EXPECT_EQ(ctrl.GetSkillTreeWindow().IsOpen() != 0, step.skillTree);
+        EXPECT_EQ(ctrl.GetMissionLog().IsOpen() != 0, step.missionLog);
+    }
+}
