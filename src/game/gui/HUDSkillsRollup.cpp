@@ -8,7 +8,7 @@
 
 HUDSkillsRollup::HUDSkillsRollup(bool createChildren) : GameGuiField("HUDSkillsRollup", createChildren)
 {
-    SetName("HUDSkillsRollup");
+    SetName("DXC_GuiTexField");  // it has no name of its own
     SetPermanent(true);
 }
 

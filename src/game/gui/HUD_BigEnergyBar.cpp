@@ -6,7 +6,9 @@
 #include "scifi/text/FormatConversions.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -19,6 +21,14 @@ bool TakesTwoIntegers(const wString& helpTemplate)
 {
     const std::string kinds = FormatConversionKinds(helpTemplate);
     return kinds.empty() || kinds == "d" || kinds == "dd";
+}
+
+// Truncated toward zero; a value beyond the integers (or none at all) would be undefined.
+int TruncatedInt(float value)
+{
+    if (!std::isfinite(value))
+        return 0;
+    return int(std::clamp(double(value), double(INT32_MIN), double(INT32_MAX)));
 }
 
 }  // namespace
@@ -39,7 +49,7 @@ wString FormatEnergyBarHelp(const wString& helpTemplate, int32_t helpValue, HUD_
     if (helpValue <= 0 || !TakesTwoIntegers(helpTemplate))
         return helpTemplate;
     wString text;
-    text.Format(helpTemplate.c_str(), int(value), int(maximum));
+    text.Format(helpTemplate.c_str(), TruncatedInt(value), TruncatedInt(maximum));
     return text;
 }
 

@@ -80,6 +80,7 @@ TEST(HUD_BigEnergyBarTest, SetValueMakesLevelAndHelpText)
         {u"", 1, nullptr, 5.0f, 0.0f, 0.0f, u"", true},
         {u"", 0, nullptr, 5.0f, -3.0f, 0.0f, u"", false},
         {u"x", 0, nullptr, nan, 10.0f, 0.0f, u"x", true},
+        {u"%i/%i", 1, nullptr, nan, 1e12f, 0.0f, u"0/2147483647", true},
         {u"shield", 0, &HelpWithUnits, 2.0f, 8.0f, 0.25f, u"shield:2.0/8.0", true},
     };
     for (const auto& c : cases) {
