@@ -32,7 +32,8 @@ constexpr float kDodgeProtection = 1.0f;
 struct HudPlace {
     int32_t x, y, width, height;
 };
-constexpr HudPlace kMenuPlaces[HUD_MainBar::kMenuButtons] = {{330, 62, 100, 26}, {430, 62, 100, 26}, {530, 62, 100, 26}};
+constexpr HudPlace kMenuPlaces[HUD_MainBar::kMenuButtons] = {
+    {330, 62, 100, 26}, {430, 62, 100, 26}, {530, 62, 100, 26}};
 constexpr HudPlace kHealthBarPlace{20, 8, 180, 48}, kEnergyBarPlace{800, 8, 140, 48};
 constexpr HudPlace kHealthHelpPlace{206, 14, 64, 36}, kEnergyHelpPlace{728, 14, 64, 36};
 constexpr HudPlace kShieldBarPlace{40, 62, 200, 12}, kDodgeBarPlace{720, 62, 200, 12};

@@ -45,8 +45,8 @@ void SciFiGameCtrl::PlaceSkillRollup(int32_t slot, int32_t buttons)
     int32_t barX = 0, barY = 0, buttonX = 0, buttonY = 0;
     m_HudSkills.GetAbsPos(barX, barY);
     m_HudSkills.GetButton(slot - 1).GetPos(buttonX, buttonY);
-    const int32_t height = buttons > 0 ? 2 * kRollupMargin + HUDSkillsRollup::kButtonStep * (buttons - 1) + SkillButton::kSize
-                                       : 0;
+    const int32_t column = HUDSkillsRollup::kButtonStep * (buttons - 1) + SkillButton::kSize;
+    const int32_t height = buttons > 0 ? 2 * kRollupMargin + column : 0;
     HUDSkillsRollup& rollup = m_HudSkillRollups[slot - 1];
     rollup.SetSize(SkillButton::kSize + 2 * kRollupMargin, height);
     rollup.SetPos(barX + buttonX - kRollupMargin, barY - height);

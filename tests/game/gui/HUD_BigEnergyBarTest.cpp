@@ -154,12 +154,14 @@ TEST_F(HUD_EnergyBarDrawTest, SmallBarCutsStageOneAndRestoresWrapAddressing)
     EXPECT_TRUE(stage.transformActive);
     for (int32_t row = 0; row < 4; ++row)
         for (int32_t column = 0; column < 4; ++column)
-            EXPECT_FLOAT_EQ(stage.textureMatrix.m[row][column], row == 0 && column == 0 ? 0.75f : row == column ? 1.0f : 0.0f);
+            EXPECT_FLOAT_EQ(stage.textureMatrix.m[row][column],
+                            row == 0 && column == 0 ? 0.75f : row == column ? 1.0f : 0.0f);
     EXPECT_EQ(bar.GetPicture().GetCurrentStage(), 0);
     // Stage 1's U and V: clamp around the draw, wrap again after it.
     std::vector<uint32_t> stageOne;
     for (const D3D9Call& call : screen.device.Journal().CallsOf(D3D9Op::SetSamplerState))
         if (call.Arg(0) == 1 && (call.Arg(1) == D3DSAMP_ADDRESSU || call.Arg(1) == D3DSAMP_ADDRESSV))
             stageOne.push_back(call.Arg(2));
-    EXPECT_EQ(stageOne, (std::vector<uint32_t>{D3DTADDRESS_CLAMP, D3DTADDRESS_CLAMP, D3DTADDRESS_WRAP, D3DTADDRESS_WRAP}));
+    const std::vector<uint32_t> expected = {D3DTADDRESS_CLAMP, D3DTADDRESS_CLAMP, D3DTADDRESS_WRAP, D3DTADDRESS_WRAP};
+    EXPECT_EQ(stageOne, expected);
 }

@@ -213,6 +213,7 @@ TEST_F(SkillButtonTest, PictureShowsLearntStateHighlightAndLevel)
         EXPECT_EQ(QuadColour(icon), c.iconColour);
         EXPECT_EQ(QuadColour(ctrl.GetSkillHighlightPicture()) != 0, c.highlight);
         for (int32_t level = 0; level < SkillButton::kLevelPictures; ++level)
-            EXPECT_EQ(QuadColour(ctrl.GetSkillLevelPicture(level)), level == c.levelPicture ? c.levelColour : 0u) << level;
+            EXPECT_EQ(QuadColour(ctrl.GetSkillLevelPicture(level)), level == c.levelPicture ? c.levelColour : 0u)
+                << level;
     }
 }
