@@ -68,6 +68,7 @@ public:
     const wString& GetCaption() const { return caption.GetText(); }
     DXC_Texture& GetBackground() { return background; }
     DXC_Texture& GetBar() { return bar; }
+    DXC_GuiText& GetCaptionField() { return caption; }
 
 private:
     DXC_Texture background;

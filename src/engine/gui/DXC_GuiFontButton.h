@@ -40,6 +40,7 @@ public:
     }
     // On starts a blink unless one runs; off stops it.
     void StartBlink(bool on);
+    bool IsBlinking() const { return blinkStart > 0.0; }
     void SetLabelCentred(bool flag) { labelAlign = flag ? kAlignCentre : kAlignLeft; }
     void SetLabelAlign(int32_t align) { labelAlign = align; }
     void SetLabel(const wString& text) { label = text; }

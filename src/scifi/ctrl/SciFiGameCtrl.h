@@ -514,7 +514,7 @@ public:
     // The skill shown on HUD button 1 .. 3.
     SkillTreeEntry* GetShownSkill(int32_t button) const
     {
-        return button >= 1 && button <= 3 ? m_ShownSkills[button - 1] : nullptr;
+        return button >= 1 && button <= 3 ? m_HudSkills.GetButton(button - 1).GetSkill() : nullptr;
     }
     // Empty buttons take the first learned skill of their kind; every button then moves to the
     // end of its skill's chain.
@@ -527,6 +527,28 @@ public:
     // 1, or 2 when the skill of the main character's first slot, at its level in use, has an
     // attack strategy the main character cannot pay for: how the skill's button shows.
     virtual int32_t GetSkillUseState();
+
+    // The HUD (scifi/gui/SciFiGameCtrlHud.cpp). The client's set-up attaches the main bar, the
+    // skill bar, its roll-ups and the monster bar to the GUI and reads their texts; the layout
+    // keeps the skill bar on the main bar and a roll-up above its slot's button.
+    void InitHud();
+    void LayoutHud();
+    void PlaceSkillRollup(int32_t slot, int32_t buttons);
+    // The main bar's menu buttons clicked since the last pass open or close their windows.
+    void HandleHudButtons();
+    // What the skill buttons ask: whether the character can use the skill now (its strategy's
+    // cost), the levels the main character's upgrades add to it, and whether hotkey slot 0 .. 9
+    // was just pressed (Ctrl and Alt allowed).
+    bool CanUseSkillNow(CreatureObj* character, SkillTreeEntry& skill);
+    int32_t GetSkillLevelBonus(SkillTreeEntry& skill);
+    bool WasSkillKeyPressed(int32_t slot);
+    void SetQuickSlotsChanged(bool changed) { m_QuickSlotsChanged = changed; }
+    bool HaveQuickSlotsChanged() const { return m_QuickSlotsChanged; }
+    DXC_Texture& GetSkillHighlightPicture() { return m_HudTexture; }
+    DXC_Texture& GetSkillLevelPicture(int32_t level) { return m_HudTextures[level]; }
+    HUD_MainBar& GetHudMainBar() { return m_HudMainBar; }
+    HUDSkills& GetHudSkills() { return m_HudSkills; }
+    MonsterHealthBarGui& GetMonsterHealthBar() { return m_MonsterHealthBar; }
 
     // The game reset (SciFiGameCtrlReset.cpp): the engine's reset, the game-wide script values
     // with the game's script scope, every skill back to its configured learned state (the
@@ -911,7 +933,6 @@ private:
     bool m_HighlightAttackTarget = false;
     SkillTreeEntry* m_QuickSlots[kQuickSlots] = {};
     SearchTree<SkillTreeEntry> m_Skills;  // by name, the owner of every skill
-    SkillTreeEntry* m_ShownSkills[3] = {};  // what the HUD's skill buttons show
     DynaMem<SpecialBonusData, 16> m_SpecialBonuses;
     ItemValueParameters m_ItemValueParameters;  // the item value and item power weights
     float m_CurrentAttackDamage[2] = {0.0f, 0.0f};
@@ -935,8 +956,9 @@ private:
     OptionsGui m_OptionsWindow;
     HelpGui m_HelpWindow;
     DXC_GuiTextViewerScl m_TextViewer;
-    DXC_Texture m_HudTexture;
-    DXC_Texture m_HudTextures[6];
+    DXC_Texture m_HudTexture;       // the learnable skill's highlight
+    DXC_Texture m_HudTextures[6];   // the skill level pictures 0 .. 5
+    bool m_QuickSlotsChanged = false;
     Inventory m_PointerInventory;  // the item dragged with the pointer
     ItemDragRecord m_CarriedRecord;  // the drag object while it is carried
     HUD_MainBar m_HudMainBar;

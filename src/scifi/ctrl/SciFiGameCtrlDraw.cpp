@@ -345,6 +345,7 @@ void SciFiGameCtrl::InitGuiFields()
     g_GuiManager->SetCursorEnabled(true);
     g_GuiManager->SetToolTipParams(g_Options.mouseOverDelay, g_Options.mouseOverDelayInt, g_Options.mouseOverOffset[0],
                                    g_Options.mouseOverOffset[1]);
+    InitHud();
 }
 
 // The game's windows at their places on a screen of a new size: the HUD's bar at the bottom, the
@@ -361,6 +362,7 @@ void SciFiGameCtrl::LayoutGui()
                                &m_TradeWindow,     &m_PauseMenu,   &m_OptionsWindow,   &m_HelpWindow};
     for (DXC_GuiField* window : centred)
         window->SetRelativePos(0.5f, 0.5f);
+    LayoutHud();
     GameCtrl::LayoutGui();
     m_LayoutScreenWidth = float(g_ScreenWidth);
     m_LayoutSideOffset = g_ScreenWidth >= kWideScreenWidth ? 0.0f : kNarrowSideOffset;

@@ -78,8 +78,8 @@ void SciFiGameCtrl::LoadSkills()
     // The slots and buttons point at records of the table that is about to go.
     for (SkillTreeEntry*& slot : m_QuickSlots)
         slot = nullptr;
-    for (SkillTreeEntry*& shown : m_ShownSkills)
-        shown = nullptr;
+    for (int32_t button = 0; button < HUDSkills::kButtons; button++)
+        m_HudSkills.GetButton(button).SetSkill(nullptr);
     for (int32_t n = 0; n < GetNumInputCtrls(); n++)
         if (auto* input = dynamic_cast<SciFiInputCtrl*>(GetInputCtrl(n)))
             for (int32_t slot : {1, 3, 2})
@@ -270,7 +270,7 @@ void SciFiGameCtrl::SetSkillButton(int32_t button, SkillTreeEntry* skill)
         skill = FindNoSkillEntry(button);
     if (SciFiInputCtrl* input = InputOf(GetMainChar()))
         input->SetSkillSlot(button, skill, false);
-    m_ShownSkills[button - 1] = skill;
+    m_HudSkills.GetButton(button - 1).SetSkill(skill);
 }
 
 SkillTreeEntry* SciFiGameCtrl::FindNoSkillEntry(int32_t kind)

@@ -100,7 +100,12 @@ void SciFiGameCtrl::FillSkillRollup(int32_t slot, bool flag)
         }
         entries.push_back(resolved);
     }
-    m_HudSkillRollups[slot - 1].SetOpenState(!entries.empty());
+    HUDSkillsRollup& rollup = m_HudSkillRollups[slot - 1];
+    PlaceSkillRollup(slot, int32_t(entries.size()));
+    rollup.SetButtonCount(int32_t(entries.size()));
+    for (size_t i = 0; i < entries.size(); ++i)
+        rollup.GetButton(int32_t(i)).SetSkill(entries[i]);
+    rollup.SetOpenState(!entries.empty());
 }
 
 void SciFiGameCtrl::ToggleSkillRollup(int32_t slot)
@@ -177,8 +182,7 @@ void SciFiGameCtrl::UpdatePointedInfo(bool creaturesOnly, double frameTime)
     }
     const auto show = [&](WorldElem* element) {
         if (element->IsCreature() && hero->IsEnemyOf(element, true) != 0) {
-            m_MonsterHealthBar.SetCharacter(element);
-            m_MonsterHealthBar.SetOpenState(true);
+            m_MonsterHealthBar.SetTarget(dynamic_cast<CreatureObj*>(element));
         } else {
             ShowNamePlate(element);
         }

@@ -85,6 +85,7 @@ void SciFiGameCtrl::CloseItemInfoWindows()
 void SciFiGameCtrl::ShowHud()
 {
     m_HudMainBar.SetOpenState(true);
+    m_HudSkills.SetOpenState(true);
     m_MiniMapWindow.SetOpenState(true);
     m_ChatWindow.SetOpenState(true);
     m_OverlayField.SetOpenState(true);
@@ -110,6 +111,7 @@ void SciFiGameCtrl::HandleGuiInput()
     if (g_GuiManager)
         g_GuiManager->UpdateViewport();
     UpdateGui();  // records whether the game was paused
+    HandleHudButtons();
     if (IsInGameState())
         m_MiniMapWindow.SetOpenState(m_HudShown != 0 && GetViewMode() != 3);
 }

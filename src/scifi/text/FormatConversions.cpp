@@ -18,6 +18,8 @@ std::string FormatConversionKinds(const wString& format)
             kinds += 's';
         else if (*p == u'd' || *p == u'i')
             kinds += 'd';
+        else if (*p == u'f' || *p == u'g' || *p == u'e')
+            kinds += 'f';
         else
             kinds += '?';
         if (*p)

@@ -5,7 +5,7 @@
 
 #include <string>
 
-// One letter per conversion, in order: 's' a wide text (%s), 'd' an int (%d, %i), '?' anything
-// else (another conversion, a length modifier, a '*' width, a text that ends inside one). Flags,
-// width and precision digits are allowed; "%%" is none.
+// One letter per conversion, in order: 's' a wide text (%s), 'd' an int (%d, %i), 'f' a double
+// (%f, %g, %e), '?' anything else (another conversion, a length modifier, a '*' width, a text
+// that ends inside one). Flags, width and precision digits are allowed; "%%" is none.
 std::string FormatConversionKinds(const wString& format);

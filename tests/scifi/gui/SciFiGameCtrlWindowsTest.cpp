@@ -262,6 +262,7 @@ TEST(SciFiGameCtrlGuiSetUpTest, RunsTheEngineSetUpOnce)
         CountingSetUpCtrl server;
         server.InitGuiFields();
         EXPECT_EQ(server.engineSetUps, 0);
+        EXPECT_EQ(server.GetHudMainBar().GetParent(), nullptr);  // the server's HUD is never attached
     }
     CountingSetUpCtrl client;
     DXC_GuiManager gui;
@@ -269,5 +270,9 @@ TEST(SciFiGameCtrlGuiSetUpTest, RunsTheEngineSetUpOnce)
     EXPECT_EQ(client.engineSetUps, 1);
     EXPECT_EQ(client.GetProgressBar().GetParent(), &gui.GetRoot());
     EXPECT_EQ(client.GetTextField().GetParent(), &gui.GetRoot());
+    const DXC_GuiField* hud[] = {&client.GetHudMainBar(), &client.GetHudSkills(), &client.GetSkillRollup(2),
+                                 &client.GetMonsterHealthBar()};
+    for (const DXC_GuiField* window : hud)
+        EXPECT_EQ(window->GetParent(), &gui.GetRoot()) << window->GetName();
     EXPECT_EQ(gui.GetToolTipSkin().cornerOffsets[1][0], 0);  // the game's frame, fitted by its pictures
 }
