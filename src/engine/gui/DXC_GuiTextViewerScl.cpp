@@ -1,4 +1,4 @@
-// DXC_GuiTextViewerScl: the window's set-up and drawing; the subtitle line.
+// DXC_GuiTextViewerScl: the window's set-up, size and drawing.
 #include "engine/gui/DXC_GuiTextViewerScl.h"
 
 DXC_GuiTextViewerScl::DXC_GuiTextViewerScl()
@@ -17,11 +17,8 @@ void DXC_GuiTextViewerScl::Render()
     DXC_GuiScaleableText::Render();
 }
 
-void SubTitleGui::ShowLine(const wString& line, float seconds)
+void DXC_GuiTextViewerScl::SetSize(int32_t width, int32_t height)
 {
-    ClearFormattedText();
-    AddFormattedLine(line);
-    const int32_t count = GetTextCount();
-    StartDisplay(seconds > 0.0f && count > 0 ? float(count) / seconds : 0.0f, kFadeWidth);
-    m_DisplayTime = seconds;
+    DXC_GuiScaleableText::SetSize(width, height);
+    MarkChanged();
 }
