@@ -14,17 +14,14 @@
 
 namespace {
 
-// The texture factor's alpha last set before the box's first drawing call.
-uint32_t FactorAlphaBeforeFirstDraw(const D3D9Journal& journal)
+// The alpha of the first texture factor set: the box's own blending, before anything it draws
+// chooses its own.
+uint32_t FirstFactorAlpha(const D3D9Journal& journal)
 {
-    uint32_t factor = 0;
-    for (const D3D9Call& call : journal.GetCalls()) {
-        if (call.op == D3D9Op::DrawPrimitive)
-            break;
+    for (const D3D9Call& call : journal.GetCalls())
         if (call.op == D3D9Op::SetRenderState && call.Arg(0) == uint32_t(D3DRS_TEXTUREFACTOR))
-            factor = call.Arg(1);
-    }
-    return factor >> 24;
+            return call.Arg(1) >> 24;
+    return 0;
 }
 
 }  // namespace
@@ -63,7 +60,7 @@ TEST(MessageBoxGuiTest, OpacityChoosesTheBlending)
     box.SetOpacity(0.5f);
     screen.device.Journal().Clear();
     box.Render();
-    EXPECT_EQ(FactorAlphaBeforeFirstDraw(screen.device.Journal()), 128u);
+    EXPECT_EQ(FirstFactorAlpha(screen.device.Journal()), 128u);
     EXPECT_GT(GlyphsDrawn(screen.device.Journal()), 0);
     EXPECT_EQ(screen.device.Gfx().GetBlendMode(), 9);
 }

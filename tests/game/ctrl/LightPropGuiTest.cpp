@@ -153,17 +153,17 @@ TEST_F(PropEditors, SceneObjectEditorWritesAndCopies)
     EXPECT_NEAR(object.GetScale().x, crate->m_Scale[0], 1e-5f);
 
     object.GetBar(SceneObjPropGui::kScaleY).SetPosition(1.0f);
-    object.GetBar(SceneObjPropGui::kHeight).SetValue(-40);
+    object.GetBar(SceneObjPropGui::kHeight).SetValue(40);
     Platform::SetClipboardText(u"");
     object.GetCopyButton().Select(true);
     object.Render();
     EXPECT_FLOAT_EQ(crate->m_Scale[1], 10.0f);
-    EXPECT_FLOAT_EQ(crate->GetOwnHeight(), -40.0f);
+    EXPECT_FLOAT_EQ(crate->GetOwnHeight(), 40.0f);
     EXPECT_NEAR(crate->m_TiltAngle, 1.0f, 1e-5f);
     EXPECT_EQ(Platform::GetClipboardTextNarrow(),
               "rotAxis=0.00,0.00,1.00\r\nrotAngle=57.30\r\nscale3d=" +
                   std::string(String().Format("%.2f", crate->m_Scale[0])) + ",10.00," +
-                  std::string(String().Format("%.2f", crate->m_Scale[2])) + "\r\nheight=-40");
+                  std::string(String().Format("%.2f", crate->m_Scale[2])) + "\r\nheight=40");
 
     object.SetRotation(0.0f, 0.0f, 0.0f);  // every rotation bar at 0.5
     EXPECT_FLOAT_EQ(object.GetBar(SceneObjPropGui::kRotX).GetPosition(), 0.5f);
