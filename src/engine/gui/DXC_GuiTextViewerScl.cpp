@@ -17,8 +17,6 @@ void DXC_GuiTextViewerScl::Render()
     DXC_GuiScaleableText::Render();
 }
 
-void DXC_GuiTextViewerScl::SetSize(int32_t width, int32_t height)
-{
-    DXC_GuiScaleableText::SetSize(width, height);
-    MarkChanged();
-}
+// The viewer lays its text out again when the size changed; an unchanged size (a self-sizing
+// window fitting its text again) lays nothing out.
+void DXC_GuiTextViewerScl::SetSize(int32_t width, int32_t height) { DXC_GuiScaleableText::SetSize(width, height); }

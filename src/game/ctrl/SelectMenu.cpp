@@ -52,8 +52,7 @@ void SelectMenu::SetOpenState(bool open)
 void SelectMenu::SetSize(int32_t width, int32_t height)
 {
     DXC_GuiTextViewerIA::SetSize(width, height);
-    m_Frame.SetSize(width, height);
-    MarkChanged();
+    m_Frame.SetSize(width, height);  // the list lays itself out again when its size changed
 }
 
 void SelectMenu::Render()
