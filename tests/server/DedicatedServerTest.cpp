@@ -12,6 +12,10 @@
 #include "server/SciFiGameServer.h"
 #include "world/DamageValues.h"
 #include "world/WorldElem.h"
+#include "engine/gui/DXC_GuiInputText.h"
+#include "engine/gui/DXC_GuiManager.h"
+#include "game/gui/MissionLogGui.h"
+#include "support/ByteBuilder.h"
 #include "support/ErrorOf.h"
 #include "support/SampleGame.h"
 #include "support/ScopedGfx.h"
@@ -96,6 +100,85 @@ TEST(DedicatedServerProgram, MakesTheAdapterAndNoDevice)
     EXPECT_EQ(D3D9Object::GetMadeCount(D3D9Kind::Adapter), adapters + 1);
     EXPECT_EQ(D3D9Object::GetMadeCount(D3D9Kind::Device), devices);
     for (D3D9Kind kind : {D3D9Kind::Adapter, D3D9Kind::Device, D3D9Kind::Surface, D3D9Kind::Texture})
+        EXPECT_EQ(D3D9Object::GetLiveCount(kind), 0) << int(kind);
+}
+
+// The server builds every window of the controller and never shows one: after a counted run none
+// has a manager or is open, the text windows hold no line, no text input is active and the
+// stand-in made no device, texture or vertex buffer that outlives the run. Errors are only echoed:
+// none waits for a window. The mission log, which the rules fill, saves and loads its block
+// unchanged.
+TEST(DedicatedServerProgram, BuildsEveryWindowAndShowsNone)
+{
+    TempDir dir;
+    CopySampleGame(dir);
+    ScopedCurrentDir here(dir.Path());
+    const int32_t devices = D3D9Object::GetMadeCount(D3D9Kind::Device);
+    bool seen = false;
+    DedicatedServer::SetTeardownObserver([&](const char* part) {
+        auto* ctrl = dynamic_cast<SciFiGameCtrl*>(g_GameCtrl);
+        if (seen || !ctrl)
+            return;
+        seen = true;
+        EXPECT_STREQ(part, "state manager");
+        EXPECT_EQ(g_GuiManager, nullptr);
+        EXPECT_EQ(textInputActive, 0);
+        std::vector<DXC_GuiField*> windows;
+        for (int32_t i = 0; i < 4; ++i)
+            windows.push_back(&ctrl->GetTextViewer(i));
+        for (DXC_GuiField* window : std::initializer_list<DXC_GuiField*>{
+                 &ctrl->GetErrorWindow(), &ctrl->GetSubTitleWindow(), &ctrl->GetConsoleWindow(), &ctrl->GetInfoBar(),
+                 &ctrl->GetSelectMenu(), &ctrl->GetMessageBox(), &ctrl->GetPopUpWindow(),
+                 &ctrl->GetLightPropWindow(), &ctrl->GetSceneObjPropWindow(), &ctrl->GetProgressBar(),
+                 &ctrl->GetTextField(), &ctrl->GetSkillTreeWindow(), &ctrl->GetTradeWindow(), &ctrl->GetPauseMenu(),
+                 &ctrl->GetOptionsWindow(), &ctrl->GetHelpWindow(), &ctrl->GetChatWindow(),
+                 &ctrl->GetMiniMapWindow(), &ctrl->GetDialogWindow(), &ctrl->GetCharacterWindow(),
+                 &ctrl->GetMissionLog(), &ctrl->GetItemInfoBox(0), &ctrl->GetItemInfoBox(1), &ctrl->GetItemInfoBox(2),
+                 &ctrl->GetSkillRollup(0), &ctrl->GetSkillRollup(1), &ctrl->GetSkillRollup(2),
+                 &ctrl->GetJoinWindow(), &ctrl->GetNewCharacterScreen()})
+            windows.push_back(window);
+        for (DXC_GuiField* window : windows) {
+            EXPECT_EQ(window->GetManager(), nullptr) << window->GetName();
+            EXPECT_EQ(window->IsOpen(), 0) << window->GetName();
+        }
+        EXPECT_EQ(ctrl->GetErrorWindow().GetNumLines(), 0);
+        EXPECT_EQ(ctrl->GetSelectMenu().GetNumLines(), 0);
+        EXPECT_EQ(ctrl->GetSelectMenuScriptID(), -1);
+        EXPECT_EQ(ctrl->GetMessageBox().GetNumLines(), 0);
+        EXPECT_EQ(ctrl->GetPopUpWindow().GetNumLines(), 0);
+        EXPECT_EQ(ctrl->GetLightPropWindow().GetLight(), nullptr);
+        EXPECT_EQ(ctrl->GetSceneObjPropWindow().GetObject(), nullptr);
+
+        testing::internal::CaptureStdout();
+        for (int32_t i = 0; i < 100; ++i)
+            ctrl->ShowError("script error");
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(ctrl->GetErrorList().GetSize(), 0);
+        EXPECT_EQ(ctrl->GetErrorWindow().GetNumLines(), 0);
+
+        File out;
+        out.CreateMemoryFile(0);
+        ctrl->GetMissionLog().Save(out);
+        ByteBuilder saved;
+        saved.bytes = BytesOf(out);
+        MissionLogGui loaded(false);
+        File in;
+        saved.Into(in);
+        loaded.Load(in, false);
+        File again;
+        again.CreateMemoryFile(0);
+        loaded.Save(again);
+        EXPECT_EQ(BytesOf(again), saved.bytes);
+        EXPECT_EQ(loaded.GetEntryCount(), ctrl->GetMissionLog().GetEntryCount());
+    });
+    ServerCommandLine line;
+    line.frames = 30;
+    const int32_t exitCode = DedicatedServer::Run(line);
+    DedicatedServer::SetTeardownObserver(nullptr);
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(D3D9Object::GetMadeCount(D3D9Kind::Device), devices);
+    for (D3D9Kind kind : {D3D9Kind::Device, D3D9Kind::Texture, D3D9Kind::VertexBuffer})
         EXPECT_EQ(D3D9Object::GetLiveCount(kind), 0) << int(kind);
 }
 

@@ -1,4 +1,4 @@
-// DXC_GuiTextViewerScl: the window's set-up and drawing; the subtitle line.
+// DXC_GuiTextViewerScl: the window's set-up, size and drawing.
 #include "engine/gui/DXC_GuiTextViewerScl.h"
 
 DXC_GuiTextViewerScl::DXC_GuiTextViewerScl()
@@ -17,11 +17,6 @@ void DXC_GuiTextViewerScl::Render()
     DXC_GuiScaleableText::Render();
 }
 
-void SubTitleGui::ShowLine(const wString& line, float seconds)
-{
-    ClearFormattedText();
-    AddFormattedLine(line);
-    const int32_t count = GetTextCount();
-    StartDisplay(seconds > 0.0f && count > 0 ? float(count) / seconds : 0.0f, kFadeWidth);
-    m_DisplayTime = seconds;
-}
+// The viewer lays its text out again when the size changed; an unchanged size (a self-sizing
+// window fitting its text again) lays nothing out.
+void DXC_GuiTextViewerScl::SetSize(int32_t width, int32_t height) { DXC_GuiScaleableText::SetSize(width, height); }

@@ -62,8 +62,9 @@
 #include "engine/gui/DXC_GuiProgressBar.h"
 #include "engine/gui/DXC_GuiText.h"
 #include "engine/gui/DXC_GuiTextViewerScl.h"
-#include "engine/gui/LightPropGui.h"
+#include "engine/gui/MessageBoxGui.h"
 #include "game/ctrl/CameraPath.h"
+#include "game/ctrl/ErrorMsgGui.h"
 #include "game/ctrl/FlickerCurve.h"
 #include "game/ctrl/CombinedSceneData.h"
 #include "game/ctrl/GameFunction.h"
@@ -71,6 +72,9 @@
 #include "game/ctrl/ItemList.h"
 #include "game/ctrl/LevelDescription.h"
 #include "game/ctrl/LevelSettings.h"
+#include "game/ctrl/LightPropGui.h"
+#include "game/ctrl/SceneObjPropGui.h"
+#include "game/ctrl/SelectMenu.h"
 #include "game/ctrl/TreasureList.h"
 #include "game/ctrl/VisualEffectIntern.h"
 #include "game/ctrl/StoryVariable.h"
@@ -1337,7 +1341,17 @@ public:
     // Takes the title (length characters, may be null) and opens the select menu for the running script.
     void OpenSelectMenu(const char16_t* title, int32_t length);
     SelectMenu& GetSelectMenu() { return m_SelectMenu; }
-    int32_t GetSelectMenuScriptID() const { return m_SelectMenuScriptID; }
+    int32_t GetSelectMenuScriptID() const { return m_SelectMenu.GetWaitingScript(); }
+    // The menu choice: 0 nothing chosen, else the chosen entry's index + 1. Scripts read it as
+    // "dlgAnswer", the one answer a waiting script reads.
+    int32_t GetMenuChoice() const { return m_DialogAnswer; }
+    void SetMenuChoice(int32_t choice) { m_DialogAnswer = choice; }
+    LightPropGui& GetLightPropWindow() { return m_LightPropWindow; }
+    SceneObjPropGui& GetSceneObjPropWindow() { return m_SceneObjPropWindow; }
+    MessageBoxGui& GetMessageBox() { return m_MessageBox; }
+    PopUpMessageGui& GetPopUpWindow() { return m_PopUpWindow; }
+    // Without a GUI manager no one closes the error window: at most this many errors wait.
+    static constexpr int32_t kMaxPendingErrorsWithoutGui = 16;
     uint8_t IsGuiBusy() const { return m_GuiBusy; }
     // The time of the last mouse-over-GUI test of the GUI update (one for the program).
     static float GetLastGuiTestTime();
@@ -1450,7 +1464,7 @@ protected:
     MessageBoxGui m_MessageBox;
     DXC_GuiTextViewerScl m_TextViewers[kTextViewers];
     CConsoleGui m_ConsoleWindow;
-    SelectMenu m_SelectMenu;
+    SelectMenu m_SelectMenu{this};
     SubTitleGui m_SubTitleWindow;
     SmartPtr<WorldElem> m_LevelElement;
     DynaMem<String, 4096> m_ConsoleHistory;
@@ -1460,10 +1474,10 @@ protected:
     float m_GameSpeed = 1.0f;
     float m_MusicFadePosition = 1.0f;
     float m_MusicFadeRate = 0.0f;
-    ErrorMsgGui m_ErrorWindow;
+    ErrorMsgGui m_ErrorWindow{this};
     DXC_ShaderEffect m_ShaderEffect;
     uint8_t m_Pause = 0;
-    LightPropGui m_LightPropWindow;
+    LightPropGui m_LightPropWindow{this};
     SceneObjPropGui m_SceneObjPropWindow;
     BarGui m_InfoBar;
     DXC_GuiProgressBar m_ProgressBar;
@@ -1697,7 +1711,6 @@ private:
     uint8_t m_RedrawFlags[2] = {0, 0};
     uint8_t m_SceneFlag = 0;
     D3DXVECTOR3 m_ScenePlayerPos = D3DXVECTOR3(0.0f, 0.0f, 0.0f);
-    int32_t m_SelectMenuScriptID = -1;
     // The game flow of the script built-ins.
     float m_ScriptFPS[2] = {5.0f, 200.0f};  // minimum, maximum: the state manager's defaults
     uint8_t m_ShowFPS = 0;

@@ -113,5 +113,5 @@ void GameCtrl::OpenSelectMenu(const char16_t* title, int32_t length)
     }
     m_SelectMenu.Reset();
     m_SelectMenu.SetOpenState(true);
-    m_SelectMenuScriptID = m_World.GetCurrentScriptID();
+    m_SelectMenu.SetWaitingScript(m_World.GetCurrentScriptID());
 }

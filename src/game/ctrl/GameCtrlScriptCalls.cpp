@@ -3,6 +3,7 @@
 // tables and hooks of the built-in script functions.
 #include "game/ctrl/GameCtrl.h"
 
+#include "engine/gui/DXC_GuiManager.h"
 #include "game/objects/CreatureObj.h"
 #include "game/objects/KI_ScriptActionParams.h"
 #include "world/KI_Strategy.h"
@@ -55,9 +56,12 @@ ScriptValue* GameCtrl::FindScriptVariable(const char* name, int32_t index)
     return variable->m_Elements ? &variable->m_Elements[index] : variable;
 }
 
+// Without a GUI manager nothing closes the error window, so nothing would ever drop an error:
+// a few wait, the rest stand only in the log their reporter wrote.
 void GameCtrl::ShowError(const char* message)
 {
-    *m_ErrorList.GetBySlot(m_ErrorList.Add()) = message ? message : "";
+    if (g_GuiManager || m_ErrorList.GetSize() < kMaxPendingErrorsWithoutGui)
+        *m_ErrorList.GetBySlot(m_ErrorList.Add()) = message ? message : "";
     ShowErrorMessage(message ? message : "");
     PlayWorldSound("GuiError");
 }

@@ -3,6 +3,7 @@
 #include "game/ctrl/GameCtrl.h"
 
 #include "base/Log.h"
+#include "engine/gui/DXC_GuiManager.h"
 #include "world/WorldElem.h"
 #include "world/WorldEventPayloads.h"
 
@@ -34,7 +35,12 @@ void GameCtrl::ScriptError(const char* format, ...)
     ShowError(text.c_str());
 }
 
-void GameCtrl::ShowErrorMessage(const char* text) { m_ErrorWindow.AddLine(text); }
+// Without a GUI manager the window is never shown: it keeps no lines.
+void GameCtrl::ShowErrorMessage(const char* text)
+{
+    if (g_GuiManager)
+        m_ErrorWindow.AddLine(text);
+}
 
 void GameCtrl::AddGameEvent(const WorldEvent* event)
 {

@@ -112,6 +112,7 @@ void GameCtrl::OpenLocalisationDB()
     FileList* usedFiles = g_Gfx ? g_Gfx->loadedFiles : nullptr;
     if (usedFiles && usedFiles->FindFile(fileName) < 0)
         usedFiles->AddFile(fileName);
+    m_ErrorWindow.UpdateTexts();  // made before the database was open
 }
 
 void GameCtrl::ProcessText(wString& text) { (void)text; }

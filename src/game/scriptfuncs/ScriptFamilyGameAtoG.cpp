@@ -5,6 +5,8 @@
 #include "game/scriptfuncs/ScriptBuiltinFamilies.h"
 
 #include "base/Timer.h"
+#include "engine/gui/CopyTextToClipboard.h"
+#include "engine/gui/DXC_GuiManager.h"
 #include "game/ctrl/GameCtrl.h"
 #include "game/ctrl/StateManager.h"
 #include "game/scriptfuncs/ScriptCall.h"
@@ -113,23 +115,27 @@ void DisableInput(ScriptCall& call) { SwitchInput(call, false); }
 
 void EnableInput(ScriptCall& call) { SwitchInput(call, true); }
 
-// The server has no game window to close.
-void CloseGui(ScriptCall& call) { call.NeedCount(0, 0); }
+// The manager's front window; a server, which has no manager, has none.
+void CloseGui(ScriptCall& call)
+{
+    if (!call.NeedCount(0, 0) || !g_GuiManager)
+        return;
+    if (DXC_GuiField* front = g_GuiManager->GetRoot().GetFrontWindow())
+        front->SetOpenState(false);
+}
 
-// The server has no select menu: the text is built and let go.
 void AddToSelectMenu(ScriptCall& call)
 {
     if (call.NeedCount(1, -1))
-        call.JoinArguments(0);
+        call.GetCtrl().GetSelectMenu().AddLine(call.JoinArguments(0).c_str());
 }
 
-void CloseSelectMenu(ScriptCall& call) { (void)call; }
+void CloseSelectMenu(ScriptCall& call) { call.GetCtrl().GetSelectMenu().SetOpenState(false); }
 
-// The server has no clipboard.
 void CopyToClipboard(ScriptCall& call)
 {
     if (call.NeedCount(1, -1))
-        call.JoinArguments(0);
+        CopyTextToClipboard(call.JoinArguments(0).c_str());
 }
 
 void Error(ScriptCall& call)

@@ -6,6 +6,7 @@
 
 #include "base/Log.h"
 #include "base/Random.h"
+#include "engine/gui/DXC_GuiManager.h"
 #include "game/ctrl/GameCtrl.h"
 #include "game/scriptfuncs/ScriptCall.h"
 #include "game/scriptfuncs/ScriptGame.h"
@@ -373,11 +374,20 @@ void RequestDoNotDrawFrame(ScriptCall& call)
     call.Forward();
 }
 
-// The server has no select menu; the script is still checked as one that may wait for it.
+// The menu opens for the running script, which pauses at its return until an entry is picked or
+// the menu closes. Only a player at a GUI can pick: without a GUI manager (the server) the script
+// is only checked as one that could wait, runs on, and no script waits for the menu.
 void ShowSelectMenu(ScriptCall& call)
 {
-    if (call.NeedCount(1, -1) && call.NeedString(0))
-        call.GetWorld().CheckReenterAllowed(0);
+    if (!call.NeedCount(1, -1) || !call.NeedString(0))
+        return;
+    const bool canAnswer = g_GuiManager != nullptr;
+    call.GetWorld().CheckReenterAllowed(canAnswer ? 1 : 0);
+    const wString title(call.Text(0));
+    GameCtrl& ctrl = call.GetCtrl();
+    ctrl.OpenSelectMenu(title.c_str(), title.TextLength());
+    if (!canAnswer)
+        ctrl.GetSelectMenu().SetWaitingScript(-1);
 }
 
 // Debugging.

@@ -45,8 +45,8 @@ TEST(DXC_GuiFieldTest, OpenStateAndRectangle)
 
 TEST(DXC_GuiFieldTest, WindowsAndManager)
 {
-    ErrorMsgGui errors;
-    EXPECT_EQ(std::string(errors.GetName()), "ErrorMsgGui");
+    DXC_GuiTextViewerScl errors;
+    EXPECT_EQ(std::string(errors.GetName()), "DXC_GuiTextViewerScl");
     errors.AddLine("first");
     errors.AddLine(wString(u"second"));
     EXPECT_EQ(errors.GetNumLines(), 2);

@@ -4,6 +4,10 @@
 #include "ScriptFuncsTestSupport.h"
 
 #include "game/ctrl/StateManager.h"
+#include "platform/Clipboard.h"
+
+#include "support/GuiScreen.h"
+#include "support/TenPixelFont.h"
 
 TEST_F(ScriptFuncsTest, GameStateQueriesAndTheirRefusals)
 {
@@ -61,6 +65,78 @@ TEST_F(ScriptFuncsTest, ErrorTextsAndTheCallsWithoutGui)
     EXPECT_EQ(ErrorsWith("Invalid arguments in function Error"), 1);
     EXPECT_EQ(ErrorsWith("Invalid arguments in function CloseGui"), 1);
     EXPECT_EQ(ErrorsWith("Invalid arguments in function AddToSelectMenu"), 1);
+}
+
+// With a GUI a script opens the menu, fills it and pauses at its return; a click on the second
+// entry resumes it with 2 in "dlgAnswer", closing the menu under a waiting script resumes it with
+// 0. The clipboard takes the text built of every argument; "CloseGui" closes the front window.
+TEST_F(ScriptFuncsTest, SelectMenuClipboardAndCloseGuiWithAGui)
+{
+    GuiScreen screen(true);
+    DXC_Font font;
+    MakeTenPixelFont(screen.device.Gfx(), font);
+    screen.manager.SetDefaultFont(&font, 0xFFFFFFFFu);
+    SelectMenu& menu = ctrl->GetSelectMenu();
+    menu.SetRect(100, 50, 400, 250);
+    screen.manager.AddWindow(&menu);
+    auto resume = [&] {
+        ctrl->GetWorld().ProcessWorldEvents();
+        ctrl->GetWorld().ProcessWorldEvents();
+    };
+
+    Run("SelectMenu(\"Pick one\"); AddToSelectMenu(\"apple\"); AddToSelectMenu(\"pear \", 2); iTmp[1] = 1; return;"
+        " iTmp[1] = 10 + dlgAnswer;");
+    EXPECT_TRUE(ctrl->errors.empty());
+    EXPECT_EQ(*ctrl->GetScriptTempInt(1), 1);
+    ASSERT_TRUE(menu.IsOpen());
+    EXPECT_TRUE(menu.GetTitle() == wString(u"Pick one"));
+    ASSERT_EQ(menu.GetNumLines(), 2);
+    EXPECT_EQ(std::string(menu.GetLine(1).ToNarrow().c_str()), "pear 2");
+    EXPECT_GE(menu.GetWaitingScript(), 0);
+    screen.Frame(1.0, 0, 0);  // laid out
+    const DXC_GuiTextEntry* second = menu.GetEntry(1);
+    ASSERT_NE(second, nullptr);
+    const float y = 66 + second->top + second->height * 0.5f;
+    screen.Frame(1.1, 130, y);
+    screen.mouse.SetButtonDown(0, true);
+    screen.Frame(1.2, 130, y);
+    screen.mouse.SetButtonDown(0, false);
+    screen.Frame(1.3, 130, y);
+    screen.Frame(1.4, 130, y);
+    EXPECT_EQ(menu.GetWaitingScript(), -1);
+    EXPECT_EQ(ctrl->GetMenuChoice(), 2);
+    resume();
+    EXPECT_EQ(*ctrl->GetScriptTempInt(1), 12);
+
+    Run("SelectMenu(\"Again\"); AddToSelectMenu(\"only\"); return; iTmp[2] = 20 + dlgAnswer;");
+    Run("CloseSelectMenu();");
+    EXPECT_FALSE(menu.IsOpen());
+    resume();
+    EXPECT_EQ(*ctrl->GetScriptTempInt(2), 20);
+    EXPECT_TRUE(ctrl->errors.empty());
+
+    Run("CopyToClipboard(1, 2.5, \"x\");");
+    EXPECT_EQ(Platform::GetClipboardTextNarrow(), "12.50x");
+
+    Run("SelectMenu(\"Front\"); return;");
+    EXPECT_TRUE(menu.IsOpen());
+    Run("CloseGui();");
+    EXPECT_FALSE(menu.IsOpen());
+    resume();  // the closed menu resumed its script, which ends
+    EXPECT_TRUE(ctrl->errors.empty());
+    screen.manager.GetRoot().RemoveChild(&menu);
+    menu.SetManager(nullptr);
+}
+
+// Without a GUI (the server) the menu opens for no one: the script ends at its return and
+// nothing waits.
+TEST_F(ScriptFuncsTest, SelectMenuWithoutAGuiWaitsForNothing)
+{
+    Run("SelectMenu(\"Pick\"); AddToSelectMenu(\"a\"); iTmp[4] = 4; return; iTmp[4] = 5;");
+    EXPECT_TRUE(ctrl->errors.empty());
+    EXPECT_EQ(*ctrl->GetScriptTempInt(4), 4);
+    EXPECT_EQ(ctrl->GetSelectMenu().GetWaitingScript(), -1);
+    EXPECT_EQ(ctrl->GetSelectMenu().GetNumLines(), 1);
 }
 
 TEST_F(ScriptFuncsTest, InputSwitchesAndTheCountDownGoToTheClients)
