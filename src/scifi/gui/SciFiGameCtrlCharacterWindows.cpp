@@ -42,11 +42,11 @@ void SciFiGameCtrl::FillMapValues()
     SetMainCharMapPos(0.0f, 0.0f);
 }
 
-// A level without cells (none loaded) keeps the scale of 1 rather than one of 0.
+// A level without cells (none loaded) gives a scale of 0: the map then places nothing.
 void SciFiGameCtrl::SetMapValues(float scaleX, float scaleY, int32_t originX, int32_t originY)
 {
-    m_MapScale[0] = scaleX > 0.0f ? scaleX : 1.0f;
-    m_MapScale[1] = scaleY > 0.0f ? scaleY : 1.0f;
+    m_MapScale[0] = scaleX;
+    m_MapScale[1] = scaleY;
     m_MapOrigin[0] = originX;
     m_MapOrigin[1] = originY;
 }
