@@ -6,6 +6,7 @@
 #include "server/SciFiGameServer.h"
 
 #include "game/objects/CreatureObj.h"
+#include "game/objects/EventObj.h"
 #include "net/ServerInfoBlock.h"
 #include "scifi/input/PlayerCommandCodec.h"
 #include "scifi/objects/CreatureObj_SF.h"

@@ -117,7 +117,7 @@ void SkillTreeGui::RefreshSkills()
     for (const std::unique_ptr<SkillButton>& button : m_Buttons) {
         SkillTreeEntry* skill = button->GetSkill();
         if (skill && skill->learned)
-            button->SetSkill(skill->ResolveNextLevel(*m_Owner, false, false));
+            button->SetSkill(skill->ResolveNextLevel(*m_Owner, true, false));  // learnt levels, no bonus
     }
 }
 
