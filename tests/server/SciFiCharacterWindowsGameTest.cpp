@@ -6,6 +6,8 @@
 #include "scifi/ctrl/SciFiGameCtrl.h"
 
 #include "base/ConfigFileReader.h"
+#include "engine/gui/DXC_GuiManager.h"
+#include "engine/gui/InputState.h"
 #include "game/ctrl/GuiDBText.h"
 #include "scifi/objects/CreatureObj_SF.h"
 #include "scifi/skills/SkillTreeEntry.h"
@@ -209,4 +211,43 @@ TEST_F(SciFiCharacterWindowsGameTest, MapValuesAtTheLevelStartAndQuestMarkersOnC
         EXPECT_FALSE(ctrl->GetMiniMapWindow().IsOpen() && c.dedicated);
     }
     gfx.gfx.SetDedicatedMode(1);
+}
+
+// The layout aid writes the positions only in debug mode, on a click of the close button with the
+// right Shift key held; the click still closes the window.
+TEST_F(SciFiCharacterWindowsGameTest, TheLayoutAidSavesOnlyInDebugModeWithRightShift)
+{
+    Start();
+    InputState keys;
+    DXC_GuiManager gui;
+    gui.SetInputStates(&keys, nullptr);
+    SkillTreeGui& tree = ctrl->GetSkillTreeWindow();
+    SkillButton* strike = nullptr;
+    for (int32_t i = 0; i < tree.GetButtonCount(); i++)
+        if (tree.GetButton(i).GetSkill()->name == "strike")
+            strike = &tree.GetButton(i);
+    ASSERT_NE(strike, nullptr);
+    const struct {
+        int32_t debug;
+        bool click, rightShift, saved;
+    } cases[] = {
+        {0, true, true, false},
+        {1, false, true, false},
+        {1, true, false, false},
+        {1, true, true, true},
+    };
+    int32_t x = 300;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(x);
+        const auto before = IconPosInFile("cfg\\skills.cfg", "strike");
+        ctrl->SetDebugMode(c.debug);
+        keys.SetKeyDown(SkillTreeGui::kRightShiftKey, c.rightShift);
+        strike->SetPos(++x, 7);
+        tree.SetOpenState(true);
+        if (c.click)
+            tree.GetCloseButton().Select(true);
+        tree.Render();
+        EXPECT_EQ(IconPosInFile("cfg\\skills.cfg", "strike"), c.saved ? std::make_pair(x, 7) : before);
+        EXPECT_EQ(tree.IsOpen() != 0, !c.click);
+    }
 }
