@@ -105,13 +105,19 @@ TEST_F(CharacterGuiTest, ADragInsideThePreviewTurnsItOnceItEnds)
     sheet.Render();
     EXPECT_FLOAT_EQ(sheet.GetTurnAngle(), 0.0f);
 
+    screen.manager.AddWindow(&sheet);
     sheet.OnMouse(0, DXC_GuiField::kMouseDragStarted, 150, 150);
     EXPECT_TRUE(sheet.IsPreviewDragging());
+    screen.manager.SetMousePos(200, 150);
+    sheet.Render();
+    EXPECT_NEAR(sheet.GetPreviewAngle(), 0.5f, 1e-5f);  // shown turned while the drag lasts
+    EXPECT_FLOAT_EQ(sheet.GetTurnAngle(), 0.0f);
     sheet.OnMouse(0, DXC_GuiField::kMouseDropped, 250, 160);
     sheet.Render();
     EXPECT_NEAR(sheet.GetTurnAngle(), 1.0f, 1e-5f);  // 100 pixels at 0.01 radians each
     sheet.Render();
     EXPECT_NEAR(sheet.GetTurnAngle(), 1.0f, 1e-5f);  // the turn is added once
+    EXPECT_NEAR(sheet.GetPreviewAngle(), 1.0f, 1e-5f);
 
     sheet.SetOpenState(false);
     sheet.SetOpenState(true);
