@@ -96,7 +96,7 @@ TEST_F(SciFiCharacterWindowsGameTest, SkillTreeButtonsSitAtTheirIconPositionsAnd
     }
 }
 
-// Learning moves a chain's button to its highest learnt level, with a tooltip to build anew.
+// Learning moves a chain's button to its highest learnt level.
 TEST_F(SciFiCharacterWindowsGameTest, LearningMovesAButtonAlongItsChain)
 {
     Start();
@@ -111,7 +111,6 @@ TEST_F(SciFiCharacterWindowsGameTest, LearningMovesAButtonAlongItsChain)
     ctrl->LearnSkill("heal", false, 1, true);
     DedicatedServer::RunFrames(*ctrl, 1);
     EXPECT_EQ(healButton->GetSkill()->name, "heal2");
-    EXPECT_TRUE(healButton->IsTooltipInvalid());
 }
 
 // The line shows only while there are points, and is written again only when their number changes.

@@ -23,6 +23,7 @@ public:
     enum Picture : int32_t { kMap, kFrame, kQuestMarker, kPlayerMarker, kPlayerArrow, kOwnArrow, kFurther, kPictures };
     // The map area inside the panel: left, top, right, bottom.
     static constexpr int32_t kArea[4] = {140, 26, 396, 237};
+    static constexpr int32_t kPanelSize[2] = {400, 250};  // holds the area with its frame
     static constexpr float kHalfPi = 1.5707964f;
 
     // What DrawMarker drew, relative to the area's centre (the map offset not yet taken off).

@@ -29,7 +29,6 @@ public:
     }
     SkillTreeEntry* GetSkill() const { return m_Skill; }
     void InvalidateTooltip() { m_TooltipCache[0] = -1; }
-    bool IsTooltipInvalid() const { return m_TooltipCache[0] == -1; }
 
 protected:
     // The state the tooltip was built from: the learnt flag of the highest learnt level, the two

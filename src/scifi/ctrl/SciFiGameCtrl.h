@@ -228,6 +228,8 @@ public:
     // The skill tree gets one button per chain of skill levels, placed at its first level's icon
     // position.
     void FillSkillTreeButtons();
+    // On a client: the skill tree, the sheet and the mini-map join the GUI, none of them movable.
+    void InitCharacterWindows();
     void OnHeroLevelUp(int32_t level) override;
     // Scrap mode: the next left press on a backpack item scraps it; closing the sheet ends it.
     bool IsScrapMode() const { return m_ScrapMode != 0; }

@@ -2,6 +2,7 @@
 // tree's buttons, the skill points line after a level gain, and the level's map values.
 #include "scifi/ctrl/SciFiGameCtrl.h"
 
+#include "engine/gui/DXC_GuiManager.h"
 #include "world/WorldCtrl.h"
 
 #include <set>
@@ -19,6 +20,19 @@ void SciFiGameCtrl::FillSkillTreeButtons()
         if (!skill->noSkill && laterLevels.count(skill->name) == 0)
             m_SkillTreeWindow.AddButton(skill);
     m_SkillTreeWindow.RefreshSkills();
+}
+
+void SciFiGameCtrl::InitCharacterWindows()
+{
+    if (!g_GuiManager)
+        return;
+    DXC_GuiField* windows[] = {&m_SkillTreeWindow, &m_CharacterWindow, &m_MiniMapWindow};
+    for (DXC_GuiField* window : windows) {
+        if (!window->GetParent())
+            g_GuiManager->AddWindow(window);
+        window->SetDragMode(DXC_GuiField::kDragNever);  // AddWindow makes windows movable
+    }
+    m_MiniMapWindow.SetSize(MiniMapGui::kPanelSize[0], MiniMapGui::kPanelSize[1]);
 }
 
 void SciFiGameCtrl::OnHeroLevelUp(int32_t level)
