@@ -170,7 +170,7 @@ void MiniMapGui::DrawMap()
     const float px = width / 2 - m_Owner->GetMainCharMapPos(0);
     const float py = height / 2 - m_Owner->GetMainCharMapPos(1);
     DrawPicture(m_Pictures[kMap], centreX + px * std::cos(a) - py * std::sin(a),
-                centreY + px * std::sin(a) + py * std::cos(a), a, kWhite);
+                centreY + px * std::sin(a) + py * std::cos(a), a, kWhite, true);
 
     DrawQuestMarkers();
     DrawPlayerMarkers();
@@ -214,7 +214,7 @@ void MiniMapGui::DrawPlayerMarkers()
     }
 }
 
-void MiniMapGui::DrawPicture(DXC_Texture& picture, float x, float y, float angle, uint32_t colour)
+void MiniMapGui::DrawPicture(DXC_Texture& picture, float x, float y, float angle, uint32_t colour, bool clamp)
 {
     if (!picture.IsValid())
         return;
@@ -222,6 +222,8 @@ void MiniMapGui::DrawPicture(DXC_Texture& picture, float x, float y, float angle
     picture.GetDrawSize(width, height);
     picture.hotSpotX = width / 2;  // every picture of the map turns about its centre
     picture.hotSpotY = height / 2;
+    if (clamp)
+        picture.SetWrap(0);  // the map's edge pixels run on instead of the map repeating
     g_Gfx->SetMaterialStages(&picture, -1);
     g_Gfx->DrawTexture(x, y, colour, angle, 1.0f, 0.0f);
 }

@@ -66,7 +66,7 @@ private:
     void DrawMap();
     void DrawQuestMarkers();
     void DrawPlayerMarkers();
-    void DrawPicture(DXC_Texture& picture, float x, float y, float angle, uint32_t colour);
+    void DrawPicture(DXC_Texture& picture, float x, float y, float angle, uint32_t colour, bool clamp = false);
 
     DXC_Texture m_Pictures[kPictures];
     std::vector<SmartPtr<WorldElem>> m_Markers;
