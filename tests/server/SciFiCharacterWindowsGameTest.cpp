@@ -130,6 +130,7 @@ TEST_F(SciFiCharacterWindowsGameTest, ThePointsLineFollowsTheUnspentSkillPoints)
         {3, true, u"kept"},  // unchanged points write nothing
         {2, true, u": 2"},
         {0, false, u"kept"},  // a closed line keeps its text
+        {2, true, u"kept"},   // and shows it again for the same number
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.points);

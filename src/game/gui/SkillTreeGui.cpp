@@ -69,13 +69,13 @@ void SkillTreeGui::UpdateSkillPoints()
         m_PointsLine.SetOpenState(false);
         return;
     }
-    if (points == m_ShownPoints)
-        return;
-    wString line;
-    line.Format(u"%s: %i", GetGuiDBText("skilltree", "advpoints").c_str(), int(points));
-    m_PointsLine.SetText(line);
-    m_ShownPoints = points;
-    m_PointsLine.SetOpenState(true);
+    if (points != m_ShownPoints) {
+        wString line;
+        line.Format(u"%s: %i", GetGuiDBText("skilltree", "advpoints").c_str(), int(points));
+        m_PointsLine.SetText(line);
+        m_ShownPoints = points;
+    }
+    m_PointsLine.SetOpenState(true);  // also when the points come back to the number last shown
 }
 
 bool SkillTreeGui::SaveIconPositions()
