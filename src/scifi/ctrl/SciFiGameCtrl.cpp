@@ -37,6 +37,9 @@ SciFiGameCtrl::SciFiGameCtrl() : m_Keys(&g_InputState), m_Mouse(&g_MouseState)
     for (DXC_GuiField* field : plainFields)
         field->SetOpenState(false);
 
+    m_SkillTreeWindow.SetOwner(this);
+    m_CharacterWindow.SetOwner(this);
+    m_MiniMapWindow.SetOwner(this);
     ScriptGame::Install(*this);  // every script module of the world reaches the built-ins
     g_GameCtrl = this;
 }

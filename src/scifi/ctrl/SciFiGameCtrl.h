@@ -226,6 +226,36 @@ public:
     // The pointer as the last pass saw it: x, y (truncated) and the third value.
     const int32_t (&GetLastPointer() const)[3] { return m_LastPointer; }
     HUDSkillsRollup& GetSkillRollup(int32_t index) { return m_HudSkillRollups[index]; }
+    // The skill tree, character sheet and mini-map (scifi/gui/SciFiGameCtrlCharacterWindows.cpp).
+    // The skill tree gets one button per chain of skill levels, placed at its first level's icon
+    // position.
+    void FillSkillTreeButtons();
+    // On a client: the skill tree, the sheet and the mini-map join the GUI, none of them movable.
+    void InitCharacterWindows();
+    void OnHeroLevelUp(int32_t level) override;
+    // Scrap mode: the next left press on a backpack item scraps it; closing the sheet ends it.
+    // One flag, the one the backpack's clicks read.
+    bool IsScrapMode() const { return ItemDragBase::s_ScrapMode != 0; }
+    void SetScrapMode(bool on) { ItemDragBase::s_ScrapMode = on ? 1 : 0; }
+    // The mini-map's values: one map pixel per floor cell, so the scale is the cell size in world
+    // units and the origin the map's first cell (0, 0); the offset and the main character's map
+    // position follow him while the map is drawn.
+    void FillMapValues();
+    float GetMapScale(int32_t axis) const { return m_MapScale[axis]; }
+    int32_t GetMapOrigin(int32_t axis) const { return m_MapOrigin[axis]; }
+    float GetMapOffset(int32_t axis) const { return m_MapOffset[axis]; }
+    float GetMainCharMapPos(int32_t axis) const { return m_MainCharMapPos[axis]; }
+    void SetMapValues(float scaleX, float scaleY, int32_t originX, int32_t originY);
+    void SetMapOffset(float x, float y)
+    {
+        m_MapOffset[0] = x;
+        m_MapOffset[1] = y;
+    }
+    void SetMainCharMapPos(float x, float y)
+    {
+        m_MainCharMapPos[0] = x;
+        m_MainCharMapPos[1] = y;
+    }
     // Game windows (scifi/gui/SciFiGameCtrlWindows.cpp). The character sheet, skill tree and
     // mission log exclude each other and do nothing while the pause menu or a trade is open.
     static constexpr int32_t kStateGame = 100;
@@ -269,7 +299,9 @@ public:
     bool IsPauseRequested() const { return m_PauseRequested; }
     bool IsInputBlocked();  // a dialogue is open
     void OpenDialogWindow();
-    void UpdateMiniMap() override {}  // the map's contents come with its window
+    // The level's map values, then (not on the dedicated server, which never draws the map) the
+    // mini-map's quest markers.
+    void UpdateMiniMap() override;
     // The statistics viewer is shown.
     bool IsSubWindowShown();
     // Neither the statistics viewer nor the chat input takes the keys.
@@ -979,6 +1011,10 @@ private:
     int32_t m_DebugCounters[2] = {0, 0};
     bool m_PauseRequested = false;
     bool m_PointerItemShown = false;
+    float m_MapScale[2] = {1.0f, 1.0f};
+    int32_t m_MapOrigin[2] = {0, 0};
+    float m_MapOffset[2] = {0.0f, 0.0f};
+    float m_MainCharMapPos[2] = {0.0f, 0.0f};
     SmartPtr<ItemBase> m_PointerItem;
     float m_PointerItemPos[2] = {0.0f, 0.0f};
     bool m_MultiplayerGame = false;

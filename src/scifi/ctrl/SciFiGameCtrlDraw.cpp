@@ -329,6 +329,7 @@ void SciFiGameCtrl::InitGuiFields()
     if (!g_GuiManager)
         return;
     InitGui();
+    InitCharacterWindows();
     if (g_Gfx && !IsDedicated())  // the server's scene is never bound: it shows nothing
         m_World.GetInteractiveScene().Initialize(g_Gfx, &g_MouseState);
     // The skin points at the frame pictures, so they stay for the controller's life.

@@ -104,6 +104,7 @@ void SciFiGameCtrl::LoadSkills()
             Error("%s", reader.GetErrorText());
     }
 
+    m_SkillTreeWindow.ClearButtons();  // they point into the table
     m_Skills.Clear();
     const int32_t count = reader.GetNumEntries();
     for (int32_t entry = 0; entry < count; entry++) {
@@ -141,6 +142,7 @@ void SciFiGameCtrl::LoadSkills()
     reader.GetFloat("AdvanceGainMana", m_AdvanceGainMana);
     reader.GetFloat("AdvanceGainShield", m_AdvanceGainShield);
 
+    FillSkillTreeButtons();
     AssignDefaultSkillButtons();
 }
 

@@ -122,6 +122,7 @@ void SciFiGameCtrl::ToggleSkillRollup(int32_t slot)
 
 void SciFiGameCtrl::RefreshSkillRollups()
 {
+    m_SkillTreeWindow.RefreshSkills();  // the tree first: the other displays follow it
     for (int32_t slot = 1; slot <= 3; ++slot)
         if (m_HudSkillRollups[slot - 1].IsOpen())
             FillSkillRollup(slot, false);
