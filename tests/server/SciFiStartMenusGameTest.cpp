@@ -150,14 +150,19 @@ TEST_F(SciFiStartMenusGameTest, MenuPassButtons)
     EXPECT_EQ(ctrl->GetPlayerName(), wString(u"Dee"));
     EXPECT_EQ(ctrl->GetPlayerCharacterID(), soldier->m_CfgID);
 
-    // A host level outside 0 to 10 starts the nearest end of the list.
+    // The selected host level starts its level; none selected starts the first.
     std::vector<std::string> started;
     ctrl->SetHostSpawner([&](const std::string&, const std::vector<std::string>& arguments) {
         started.push_back(arguments.size() > 1 ? arguments[1] : std::string());
         return true;
     });
-    for (int32_t index : {12, -3}) {
-        menu.selectedHostLevel = index;
+    HostGui& host = ctrl->GetHostWindow();
+    for (int32_t index : {10, -1}) {  // the last level button, then none selected
+        if (index >= 0)
+            host.GetLevelButton(index).Select(false);
+        else
+            for (int32_t i = 0; i < HostGui::kLevels; ++i)
+                host.GetLevelButton(i).SetState(0);
         menu.hostButton.Select(true);
         ctrl->UpdateStartMenus(0.02);
     }
