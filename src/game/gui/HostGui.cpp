@@ -13,21 +13,21 @@ struct HostPlace {
 };
 constexpr int32_t kHostWidth = 600;
 constexpr int32_t kHostHeight = 400;
-constexpr HostPlace kTitlePlace = {"Host a game", 0, 16, kHostWidth, 32};
-constexpr HostPlace kLevelCaptionPlace = {"Level", 24, 128, 200, 24};
-constexpr HostPlace kDifficultyCaptionPlace = {"Difficulty", 24, 296, 200, 24};
-constexpr HostPlace kCaptionPlaces[HostGui::kCaptions] = {
+constexpr HostPlace kHostTitlePlace = {"Host a game", 0, 16, kHostWidth, 32};
+constexpr HostPlace kHostLevelCaptionPlace = {"Level", 24, 128, 200, 24};
+constexpr HostPlace kHostDifficultyCaptionPlace = {"Difficulty", 24, 296, 200, 24};
+constexpr HostPlace kHostCaptionPlaces[HostGui::kCaptions] = {
     {"Server name", 24, 64, 160, 24}, {"Choose the level to start on", 200, 128, 376, 24},
     {"Choose how hard the game is", 200, 296, 376, 24},
 };
-constexpr HostPlace kNamePlace = {"", 184, 56, 392, 40};
-constexpr HostPlace kNameHintPlace = {"Shown to the players on the local network", 184, 96, 392, 24};
-constexpr int32_t kLevelButtonsX = 24, kLevelButtonsY = 160, kLevelButtonWidth = 96, kLevelButtonHeight = 32;
-constexpr int32_t kLevelsPerRow = 6, kButtonGap = 8;
-constexpr int32_t kDifficultyButtonsX = 24, kDifficultyButtonsY = 328, kDifficultyButtonWidth = 176;
-constexpr const char* kDifficultyLabels[HostGui::kDifficulties] = {"Normal", "Hard", "Insane"};
+constexpr HostPlace kHostNamePlace = {"", 184, 56, 392, 40};
+constexpr HostPlace kHostNameHintPlace = {"Shown to the players on the local network", 184, 96, 392, 24};
+constexpr int32_t kHostLevelsX = 24, kHostLevelsY = 160, kHostLevelWidth = 96, kHostButtonHeight = 32;
+constexpr int32_t kHostLevelsPerRow = 6, kHostButtonGap = 8;
+constexpr int32_t kHostDifficultiesX = 24, kHostDifficultiesY = 328, kHostDifficultyWidth = 176;
+constexpr const char* kHostDifficultyLabels[HostGui::kDifficulties] = {"Normal", "Hard", "Insane"};
 
-void Place(DXC_GuiField& field, const HostPlace& place)
+void PlaceHostField(DXC_GuiField& field, const HostPlace& place)
 {
     field.SetRect(place.x, place.y, place.x + place.width, place.y + place.height);
 }
@@ -41,23 +41,23 @@ HostGui::HostGui(bool createChildren)
     SetSize(kHostWidth, kHostHeight);
     const auto text = [this](DXC_GuiText& field, const HostPlace& place) {
         field.SetText(wString(place.label));
-        Place(field, place);
+        PlaceHostField(field, place);
         AddChild(&field);
     };
-    text(m_Title, kTitlePlace);
+    text(m_Title, kHostTitlePlace);
     m_Title.SetAlignment(DXC_GuiText::kAlignCentre, DXC_GuiText::kAlignCentre);
-    text(m_LevelCaption, kLevelCaptionPlace);
-    text(m_DifficultyCaption, kDifficultyCaptionPlace);
+    text(m_LevelCaption, kHostLevelCaptionPlace);
+    text(m_DifficultyCaption, kHostDifficultyCaptionPlace);
     for (int32_t i = 0; i < kCaptions; ++i)
-        text(m_Captions[i], kCaptionPlaces[i]);
-    Place(m_ServerName, kNamePlace);
+        text(m_Captions[i], kHostCaptionPlaces[i]);
+    PlaceHostField(m_ServerName, kHostNamePlace);
     AddChild(&m_ServerName);
-    text(m_NameHint, kNameHintPlace);
+    text(m_NameHint, kHostNameHintPlace);
     for (int32_t i = 0; i < kLevels; ++i) {
         DXC_GuiTexButtonBase& button = m_LevelButtons[i];
-        const int32_t x = kLevelButtonsX + (i % kLevelsPerRow) * (kLevelButtonWidth + kButtonGap);
-        const int32_t y = kLevelButtonsY + (i / kLevelsPerRow) * (kLevelButtonHeight + kButtonGap);
-        button.SetRect(x, y, x + kLevelButtonWidth, y + kLevelButtonHeight);
+        const int32_t x = kHostLevelsX + (i % kHostLevelsPerRow) * (kHostLevelWidth + kHostButtonGap);
+        const int32_t y = kHostLevelsY + (i / kHostLevelsPerRow) * (kHostButtonHeight + kHostButtonGap);
+        button.SetRect(x, y, x + kHostLevelWidth, y + kHostButtonHeight);
         wString label;
         label.Format(u"%d", i + 1);
         button.SetLabel(label);
@@ -69,9 +69,9 @@ HostGui::HostGui(bool createChildren)
     }
     for (int32_t i = 0; i < kDifficulties; ++i) {
         DXC_GuiTexButtonBase& button = m_DifficultyButtons[i];
-        const int32_t x = kDifficultyButtonsX + i * (kDifficultyButtonWidth + kButtonGap);
-        button.SetRect(x, kDifficultyButtonsY, x + kDifficultyButtonWidth, kDifficultyButtonsY + kLevelButtonHeight);
-        button.SetLabel(kDifficultyLabels[i]);
+        const int32_t x = kHostDifficultiesX + i * (kHostDifficultyWidth + kHostButtonGap);
+        button.SetRect(x, kHostDifficultiesY, x + kHostDifficultyWidth, kHostDifficultiesY + kHostButtonHeight);
+        button.SetLabel(kHostDifficultyLabels[i]);
         button.SetLabelCentred(true);
         button.SetRadioMode(true);
         if (i > 0)

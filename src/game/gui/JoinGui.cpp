@@ -10,21 +10,19 @@
 
 namespace {
 
-constexpr int32_t kWidth = 800, kHeight = 480;
-constexpr int32_t kListLeft = 8, kListTop = 96, kListBottom = 400;
+constexpr int32_t kJoinWidth = 800, kJoinHeight = 480;
+constexpr int32_t kJoinListLeft = 8, kJoinListTop = 96, kJoinListBottom = 400;
 // The row's cells: left, width and alignment.
-struct CellPlace {
+struct JoinCellPlace {
     int32_t x, width, align;
 };
-constexpr CellPlace kCellPlaces[JoinGui::kCells] = {
+constexpr JoinCellPlace kJoinCellPlaces[JoinGui::kCells] = {
     {0, 200, DXC_GuiText::kAlignLeft},
     {200, 250, DXC_GuiText::kAlignCentre},
     {450, 150, DXC_GuiText::kAlignCentre},
     {600, 170, DXC_GuiText::kAlignRight},
 };
-constexpr int32_t kMaxPort = 65535;
-
-SciFiGameCtrl* Controller() { return dynamic_cast<SciFiGameCtrl*>(g_GameCtrl); }
+constexpr int32_t kJoinMaxPort = 65535;
 
 }  // namespace
 
@@ -32,15 +30,15 @@ JoinGui::JoinGui(bool createChildren)
 {
     (void)createChildren;  // the window always has its list
     SetName("JoinGui");
-    SetSize(kWidth, kHeight);
-    m_Title.SetRect(0, 8, kWidth, 40);
+    SetSize(kJoinWidth, kJoinHeight);
+    m_Title.SetRect(0, 8, kJoinWidth, 40);
     m_Title.SetAlignment(DXC_GuiText::kAlignCentre, DXC_GuiText::kAlignCentre);
-    m_Hint.SetRect(kListLeft, 408, kWidth - kListLeft, 432);
+    m_Hint.SetRect(kJoinListLeft, 408, kJoinWidth - kJoinListLeft, 432);
     for (int32_t i = 0; i < kLabels; ++i)  // the owner gives them their texts
-        m_Labels[i].SetRect(kListLeft + kCellPlaces[i].x, 64, kListLeft + kCellPlaces[i].x + kCellPlaces[i].width, 92);
-    m_Address.SetRect(kListLeft, 432, kWidth - kListLeft, 472);
+        m_Labels[i].SetRect(kJoinListLeft + kJoinCellPlaces[i].x, 64, kJoinListLeft + kJoinCellPlaces[i].x + kJoinCellPlaces[i].width, 92);
+    m_Address.SetRect(kJoinListLeft, 432, kJoinWidth - kJoinListLeft, 472);
     m_Address.SetMaxLength(255);
-    m_List.SetRect(kListLeft, kListTop, kWidth - kListLeft, kListBottom);
+    m_List.SetRect(kJoinListLeft, kJoinListTop, kJoinWidth - kJoinListLeft, kJoinListBottom);
     for (DXC_GuiField* field : {static_cast<DXC_GuiField*>(&m_Title), static_cast<DXC_GuiField*>(&m_Hint)})
         AddChild(field);
     for (DXC_GuiText& label : m_Labels)
@@ -64,7 +62,7 @@ JoinGui::ServerAddress JoinGui::ParseAddress(const wString& text, uint16_t defau
     if (digits.empty() || digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string::npos)
         return parsed;  // not a whole number: never a truncated port
     const long port = std::strtol(digits.c_str(), nullptr, 10);
-    if (port >= 1 && port <= kMaxPort)
+    if (port >= 1 && port <= kJoinMaxPort)
         parsed.port = uint16_t(port);
     return parsed;
 }
@@ -73,7 +71,7 @@ double JoinGui::Now() const { return manager ? manager->GetTime() : Timer::GetTi
 
 void JoinGui::Render()
 {
-    SciFiGameCtrl* ctrl = Controller();
+    SciFiGameCtrl* ctrl = dynamic_cast<SciFiGameCtrl*>(g_GameCtrl);
     const ServerAddress parsed = ParseAddress(m_Address.GetText(), ctrl ? ctrl->GetServerPort() : 0);
     if (parsed.host != m_Choice.host || parsed.port != m_Choice.port)
         m_Choice = parsed;
@@ -101,7 +99,7 @@ void JoinGui::Refresh(double now)
 {
     m_LastRefresh = now;
     m_ServerList.DeleteAll();  // the rows leave the list field with their entries
-    if (SciFiGameCtrl* ctrl = Controller())
+    if (SciFiGameCtrl* ctrl = dynamic_cast<SciFiGameCtrl*>(g_GameCtrl))
         ctrl->CopyServerList(m_ServerList);
     int32_t width = 0, height = 0;
     m_List.GetSize(width, height);
@@ -128,8 +126,8 @@ void JoinGui::AddRow(ServerListEntry& entry, int32_t top, int32_t width)
     for (int32_t c = 0; c < kCells; ++c) {
         DXC_GuiText& cell = entry.cells[c];
         cell.SetText(texts[c]);
-        cell.SetRect(kCellPlaces[c].x, 0, kCellPlaces[c].x + kCellPlaces[c].width, kRowHeight);
-        cell.SetAlignment(kCellPlaces[c].align, DXC_GuiText::kAlignCentre);
+        cell.SetRect(kJoinCellPlaces[c].x, 0, kJoinCellPlaces[c].x + kJoinCellPlaces[c].width, kRowHeight);
+        cell.SetAlignment(kJoinCellPlaces[c].align, DXC_GuiText::kAlignCentre);
         cell.SetMouseFlags(0);
         entry.row.AddChild(&cell);
     }

@@ -12,13 +12,13 @@
 
 namespace {
 
-constexpr float kRevealSpeed = 10.0f;
-constexpr float kHeightMargin = 0.025f;  // of the screen's height, below the text
-constexpr float kWidthMargin = 0.01f;    // of the screen's height, beside the text
-constexpr int16_t kGoldType = 101;       // its count shows even for one
+constexpr float kLabelRevealSpeed = 10.0f;
+constexpr float kLabelHeightMargin = 0.025f;  // of the screen's height, below the text
+constexpr float kLabelWidthMargin = 0.01f;    // of the screen's height, beside the text
+constexpr int16_t kLabelGoldType = 101;       // its count shows even for one
 
 // The kind line's key of the equipment types that have one.
-const char* ItemKindKey(int32_t type)
+const char* LabelItemKindKey(int32_t type)
 {
     switch (type) {
     case 0: return "weapon";
@@ -30,8 +30,6 @@ const char* ItemKindKey(int32_t type)
     default: return nullptr;
     }
 }
-
-SciFiGameCtrl* Controller() { return dynamic_cast<SciFiGameCtrl*>(g_GameCtrl); }
 
 }  // namespace
 
@@ -75,35 +73,35 @@ void ObjectNameGui::FitToText()
     Layout();
     int32_t width = 0, height = 0;
     GetSize(width, height);
-    FitHeight(int32_t(float(screenHeight) * kHeightMargin), height, kMaxHeight);
+    FitHeight(int32_t(float(screenHeight) * kLabelHeightMargin), height, kMaxHeight);
     GetSize(width, height);
     SetSize(int32_t(GetTextWidth()) + insets[kInsetLeft] + insets[kInsetRight] +
-                int32_t(float(screenHeight) * kWidthMargin),
+                int32_t(float(screenHeight) * kLabelWidthMargin),
             height);
 }
 
 void ObjectNameGui::GenerateText()
 {
     Reset();
-    SetRevealSpeed(kRevealSpeed);
+    SetRevealSpeed(kLabelRevealSpeed);
     SetTextColour(m_TextColour);
     WorldElem* object = m_Object.Get();
     if (!object)
         return;
-    SciFiGameCtrl* ctrl = Controller();
+    SciFiGameCtrl* ctrl = dynamic_cast<SciFiGameCtrl*>(g_GameCtrl);
     if (object->m_TypeCode == ElemType::kItem) {
         InventoryItem* record = object->m_LinkedItem;
         if (!record) {
             AddLine(object->GetDisplayName());
         } else if (auto* item = dynamic_cast<Item_SF*>(record)) {
             const wString colour = SciFiGameCtrl::GetItemTierColorCode(item->m_Tier);
-            if (const char* kind = ItemKindKey(item->m_EquipmentType)) {
+            if (const char* kind = LabelItemKindKey(item->m_EquipmentType)) {
                 wString kindText(kind);
                 DBGetField(kindText, "ItemType", "content");
                 AddLine(colour + kindText);
             }
             wString line = colour;
-            if (item->m_Count > 1 || item->m_EquipmentType == kGoldType) {
+            if (item->m_Count > 1 || item->m_EquipmentType == kLabelGoldType) {
                 wString count;
                 count.Format(u"%i ", item->m_Count);
                 line += count;
@@ -133,7 +131,7 @@ void ObjectNameGui::Render()
 
 DXC_GuiField* ObjectNameGui::OnMouse(int32_t button, int32_t event, int32_t x, int32_t y)
 {
-    SciFiGameCtrl* ctrl = Controller();
+    SciFiGameCtrl* ctrl = dynamic_cast<SciFiGameCtrl*>(g_GameCtrl);
     WorldElem* object = m_Object.Get();
     if (event != kMousePressed || !ctrl || !object || button != ctrl->GetMoveButton())
         return Viewer::OnMouse(button, event, x, y);

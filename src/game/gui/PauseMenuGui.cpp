@@ -13,16 +13,14 @@ struct PauseMenuPlace {
     const char* label;
     int32_t x, y, width, height;
 };
-constexpr int32_t kMenuWidth = 560;
-constexpr int32_t kMenuHeight = 240;
-constexpr PauseMenuPlace kTitlePlace = {"Game paused", 0, 16, kMenuWidth, 32};
-constexpr PauseMenuPlace kButtonPlaces[PauseMenuGui::kButtons] = {
+constexpr int32_t kPauseMenuWidth = 560;
+constexpr int32_t kPauseMenuHeight = 240;
+constexpr PauseMenuPlace kPauseTitlePlace = {"Game paused", 0, 16, kPauseMenuWidth, 32};
+constexpr PauseMenuPlace kPauseButtonPlaces[PauseMenuGui::kButtons] = {
     {"Resume", 180, 64, 200, 32},    {"Load", 180, 104, 200, 32},  {"Restart", 16, 176, 96, 32},
     {"Options", 120, 176, 96, 32},   {"End game", 232, 176, 96, 32}, {"Help", 344, 176, 96, 32},
     {"Quit", 448, 176, 96, 32},
 };
-
-SciFiGameCtrl* Controller() { return dynamic_cast<SciFiGameCtrl*>(g_GameCtrl); }
 
 }  // namespace
 
@@ -31,26 +29,26 @@ PauseMenuGui::PauseMenuGui(bool createChildren)
     (void)createChildren;  // the menu always has its buttons
     SetName("PauseMenuGui");
     SetDragMode(kDragNever);
-    SetSize(kMenuWidth, kMenuHeight);
-    m_Title.SetText(wString(kTitlePlace.label));
-    m_Title.SetRect(kTitlePlace.x, kTitlePlace.y, kTitlePlace.x + kTitlePlace.width, kTitlePlace.y + kTitlePlace.height);
+    SetSize(kPauseMenuWidth, kPauseMenuHeight);
+    m_Title.SetText(wString(kPauseTitlePlace.label));
+    m_Title.SetRect(kPauseTitlePlace.x, kPauseTitlePlace.y, kPauseTitlePlace.x + kPauseTitlePlace.width, kPauseTitlePlace.y + kPauseTitlePlace.height);
     m_Title.SetAlignment(DXC_GuiText::kAlignCentre, DXC_GuiText::kAlignCentre);
     AddChild(&m_Title);
     for (int32_t i = 0; i < kButtons; ++i) {
-        const PauseMenuPlace& place = kButtonPlaces[i];
+        const PauseMenuPlace& place = kPauseButtonPlaces[i];
         m_Buttons[i].SetLabel(place.label);
         m_Buttons[i].SetLabelCentred(true);
         m_Buttons[i].SetRect(place.x, place.y, place.x + place.width, place.y + place.height);
         AddChild(&m_Buttons[i]);
     }
-    closeButton.SetPos(kMenuWidth - kCloseButtonSize, 0);
+    closeButton.SetPos(kPauseMenuWidth - kCloseButtonSize, 0);
     closeButton.SetOpenState(true);
     SetOpenState(false);
 }
 
 void PauseMenuGui::Render()
 {
-    SciFiGameCtrl* ctrl = Controller();
+    SciFiGameCtrl* ctrl = dynamic_cast<SciFiGameCtrl*>(g_GameCtrl);
     if (!ctrl) {
         DXC_GuiTexFieldEx::Render();
         return;
@@ -130,6 +128,6 @@ void PauseMenuGui::HandleClicks(SciFiGameCtrl& ctrl, bool transfer)
 
 void PauseMenuGui::OnClose()
 {
-    if (SciFiGameCtrl* ctrl = Controller())
+    if (SciFiGameCtrl* ctrl = dynamic_cast<SciFiGameCtrl*>(g_GameCtrl))
         ctrl->TogglePause();
 }

@@ -7,13 +7,13 @@
 
 namespace {
 
-constexpr int32_t kWidth = 480;  // the text's width before the buttons widen the window
-constexpr int32_t kMargin = 24;
-constexpr int32_t kButtonWidth = 160;
-constexpr int32_t kButtonHeight = 32;
-constexpr int32_t kButtonGap = 24;
-constexpr int32_t kLineHeight = 24;  // without a measure: one line
-constexpr int32_t kCloseSize = 32;
+constexpr int32_t kQuestionWidth = 480;  // the text's width before the buttons widen the window
+constexpr int32_t kQuestionMargin = 24;
+constexpr int32_t kAnswerWidth = 160;
+constexpr int32_t kAnswerHeight = 32;
+constexpr int32_t kAnswerGap = 24;
+constexpr int32_t kQuestionLineHeight = 24;  // without a measure: one line
+constexpr int32_t kQuestionCloseSize = 32;
 
 }  // namespace
 
@@ -21,7 +21,7 @@ QuestionGui::QuestionGui()
 {
     SetName("QuestionGui");
     SetModal(true);
-    SetSize(kWidth, kMargin * 3 + kLineHeight + kButtonHeight);
+    SetSize(kQuestionWidth, kQuestionMargin * 3 + kQuestionLineHeight + kAnswerHeight);
     m_Text.SetTextStyle(1);  // wraps at the window's width
     m_Text.SetAlignment(DXC_GuiText::kAlignCentre, DXC_GuiText::kAlignTop);
     AddChild(&m_Text);
@@ -30,7 +30,7 @@ QuestionGui::QuestionGui()
         button.SetOpenState(false);
         AddChild(&button);
     }
-    closeButton.SetRect(kWidth - kCloseSize, 0, kWidth, kCloseSize);
+    closeButton.SetRect(kQuestionWidth - kQuestionCloseSize, 0, kQuestionWidth, kQuestionCloseSize);
     closeButton.SetLabel("X");
     AddChild(&closeButton);
     DXC_GuiField::SetOpenState(false);
@@ -42,8 +42,8 @@ void QuestionGui::Ask(int32_t kind, const char* name)
     GetSize(width, height);
     const wString question = GetGuiDBText("question", name);
     m_Text.SetText(question);
-    const int32_t textHeight = m_Measure ? std::max(m_Measure(question, width), 0) : kLineHeight;
-    m_Text.SetRect(0, kMargin, width, kMargin + textHeight);
+    const int32_t textHeight = m_Measure ? std::max(m_Measure(question, width), 0) : kQuestionLineHeight;
+    m_Text.SetRect(0, kQuestionMargin, width, kQuestionMargin + textHeight);
     static const char* const kSuffixes[2][kMaxButtons] = {{"Yes", "No"}, {"OK", nullptr}};
     const char* const* suffixes = kSuffixes[kind == kOk ? 1 : 0];
     int32_t shown = 0;
@@ -58,15 +58,15 @@ void QuestionGui::Ask(int32_t kind, const char* name)
         button.SetOpenState(true);
         ++shown;
     }
-    const int32_t row = shown * kButtonWidth + (shown - 1) * kButtonGap;
-    width = std::min(std::max(width, row + 2 * kMargin), kMaxWidth);
-    const int32_t buttonsY = kMargin + textHeight + kMargin;
+    const int32_t row = shown * kAnswerWidth + (shown - 1) * kAnswerGap;
+    width = std::min(std::max(width, row + 2 * kQuestionMargin), kMaxWidth);
+    const int32_t buttonsY = kQuestionMargin + textHeight + kQuestionMargin;
     int32_t x = (width - row) / 2;
-    for (int32_t i = 0; i < shown; ++i, x += kButtonWidth + kButtonGap)
-        m_Buttons[i].SetRect(x, buttonsY, x + kButtonWidth, buttonsY + kButtonHeight);
-    SetSize(width, buttonsY + kButtonHeight + kMargin);
-    m_Text.SetRect(0, kMargin, width, kMargin + textHeight);
-    closeButton.SetPos(width - kCloseSize, 0);
+    for (int32_t i = 0; i < shown; ++i, x += kAnswerWidth + kAnswerGap)
+        m_Buttons[i].SetRect(x, buttonsY, x + kAnswerWidth, buttonsY + kAnswerHeight);
+    SetSize(width, buttonsY + kAnswerHeight + kQuestionMargin);
+    m_Text.SetRect(0, kQuestionMargin, width, kQuestionMargin + textHeight);
+    closeButton.SetPos(width - kQuestionCloseSize, 0);
     SetRelativePos(0.5f, 0.5f);
     m_Result = kPending;
     DXC_GuiField::SetOpenState(true);
