@@ -211,3 +211,42 @@ TEST_F(SciFiStartMenusGameTest, ClientGameStartMakesTheInputs)
     EXPECT_NE(ctrl->FindInputCtrlIndex(GameCtrl::kInputAI), -1);
     EXPECT_TRUE(ctrl->IsHudShown());
 }
+
+// The multiplayer start prepares the host window from the character's level progress and highest
+// difficulty and opens it beside the join window; the join button takes the join window's choice.
+TEST_F(SciFiStartMenusGameTest, MultiplayerStartPreparesTheHostAndJoinWindows)
+{
+    Make(u"Ann", 0xA, true);
+    ctrl->RefreshCharacterLists();
+    CreatureObj_SF* creature = NewCreature();
+    ASSERT_NE(creature, nullptr);
+    creature->m_LevelProgress = 4;
+    creature->m_HighestDifficulty = 1;
+    ASSERT_EQ(ctrl->GetCharacterList(true).GetSize(), 1);
+    ctrl->GetCharacterList(true).GetAt(0)->creature = creature;
+    StartMenuGui& menu = ctrl->GetStartMenu();
+    menu.multiplayerButton.Select(true);
+    ctrl->UpdateStartMenus(0.02);
+    menu.multiplayerStartButton.Select(true);
+    ctrl->UpdateStartMenus(0.02);
+    HostGui& host = ctrl->GetHostWindow();
+    JoinGui& join = ctrl->GetJoinWindow();
+    EXPECT_TRUE(host.IsOpen());
+    EXPECT_TRUE(join.IsOpen());
+    EXPECT_EQ(host.GetLevelCount(), 5);
+    EXPECT_EQ(host.GetDifficultyCount(), 1);
+    EXPECT_TRUE(host.GetLevelButton(4).IsOpen());
+    EXPECT_FALSE(host.GetLevelButton(5).IsOpen());
+    EXPECT_EQ(host.GetSelectedLevel(), 0);
+
+    // Nobody listens at the typed address: the game does not start and the reason shows.
+    join.GetAddressInput().SetText(wString(u"127.0.0.1:1"));
+    join.Render();  // the first frame's refresh finds no server and clears the choice
+    join.Render();
+    EXPECT_EQ(join.GetCurrentChoice().host, "127.0.0.1");
+    EXPECT_EQ(join.GetCurrentChoice().port, 1);
+    menu.joinButton.Select(true);
+    ctrl->UpdateStartMenus(0.02);
+    EXPECT_TRUE(states.entered.empty());
+    EXPECT_FALSE(menu.notice.IsEmpty());
+}
