@@ -23,6 +23,10 @@ constexpr JoinCellPlace kJoinCellPlaces[JoinGui::kCells] = {
     {600, 170, DXC_GuiText::kAlignRight},
 };
 constexpr int32_t kJoinMaxPort = 65535;
+// The window's texts, then the column headings over the cells.
+constexpr const char* kJoinTitle = "Join a game";
+constexpr const char* kJoinHint = "Choose a server, or type its address (host or host:port)";
+constexpr const char* kJoinLabels[JoinGui::kLabels] = {"Server", "Level", "Difficulty", "Address"};
 
 }  // namespace
 
@@ -34,8 +38,14 @@ JoinGui::JoinGui(bool createChildren)
     m_Title.SetRect(0, 8, kJoinWidth, 40);
     m_Title.SetAlignment(DXC_GuiText::kAlignCentre, DXC_GuiText::kAlignCentre);
     m_Hint.SetRect(kJoinListLeft, 408, kJoinWidth - kJoinListLeft, 432);
-    for (int32_t i = 0; i < kLabels; ++i)  // the owner gives them their texts
-        m_Labels[i].SetRect(kJoinListLeft + kJoinCellPlaces[i].x, 64, kJoinListLeft + kJoinCellPlaces[i].x + kJoinCellPlaces[i].width, 92);
+    m_Title.SetText(wString(kJoinTitle));
+    m_Hint.SetText(wString(kJoinHint));
+    for (int32_t i = 0; i < kLabels; ++i) {
+        m_Labels[i].SetText(wString(kJoinLabels[i]));
+        m_Labels[i].SetAlignment(kJoinCellPlaces[i].align, DXC_GuiText::kAlignCentre);
+        const int32_t left = kJoinListLeft + kJoinCellPlaces[i].x;
+        m_Labels[i].SetRect(left, 64, left + kJoinCellPlaces[i].width, 92);
+    }
     m_Address.SetRect(kJoinListLeft, 432, kJoinWidth - kJoinListLeft, 472);
     m_Address.SetMaxLength(255);
     m_List.SetRect(kJoinListLeft, kJoinListTop, kJoinWidth - kJoinListLeft, kJoinListBottom);

@@ -1,5 +1,5 @@
 // JoinGui: the typed address and its port, and the list of servers heard on the local network
-// (real datagrams over loopback): its rows and cells, the highlight of the chosen server, a row
+// (real datagrams over loopback): its rows and cells, as many as the list holds, the highlight of the chosen server, a row
 // click, the two-second refresh and a server gone after ten seconds of silence.
 #include "game/gui/JoinGui.h"
 
@@ -9,6 +9,7 @@
 #include "scifi/ctrl/SciFiGameCtrl.h"
 
 #include "support/FreePort.h"
+#include "support/LogCapture.h"
 #include "support/SqliteFile.h"
 #include "support/TempDir.h"
 #include "support/TestClock.h"
@@ -67,7 +68,8 @@ TEST(JoinGuiTest, ListsTheHeardServersAndTheChoice)
     ASSERT_TRUE(sender.Start());
     const int32_t toCtrl = sender.Connect(NetworkNode::kUDP, "127.0.0.1", uint16_t(settings.broadcastPortLocal));
     ASSERT_GE(toCtrl, 0);
-    for (uint16_t port : {uint16_t(7000), uint16_t(7001)}) {
+    constexpr int32_t kHeard = 12;  // more than the window's list holds
+    for (uint16_t port = 7000; port < 7000 + kHeard; ++port) {
         ServerInfoBlock block;
         block.version = 0x0100;
         block.port = port;
@@ -83,15 +85,17 @@ TEST(JoinGuiTest, ListsTheHeardServersAndTheChoice)
     }
     ASSERT_TRUE(WaitUntil([&] {
         ctrl.ReadLanAnnouncements();
-        return ctrl.GetNumLanServers() == 2;
+        return ctrl.GetNumLanServers() == kHeard;
     }));
 
     JoinGui& join = ctrl.GetJoinWindow();
     JoinGui::ServerList& rows = join.GetServerList();
     const auto cell = [&](int32_t row, int32_t c) { return std::string(String(rows.GetAt(row)->cells[c].GetText()).c_str()); };
     const auto colour = [&](int32_t row) { return rows.GetAt(row)->cells[0].GetColour(); };
-    join.Render();  // the first frame refreshes
-    ASSERT_EQ(rows.GetSize(), 2);
+    LogCapture log;
+    join.Render();  // the first frame refreshes; a full list says so and takes no more rows
+    ASSERT_EQ(rows.GetSize(), rows.GetCapacity());
+    EXPECT_EQ(log.Count("Maximum number of data elements reached: 10"), 1);
     EXPECT_EQ(cell(0, 0), "Base");
     EXPECT_EQ(cell(0, 1), "DBErr:host,level_3");
     EXPECT_EQ(cell(0, 2), "Hard");
