@@ -23,7 +23,7 @@
 namespace {
 
 // Counts the presses that windows pass to the world, which then gets them as always.
-class MenuTestCtrl : public SciFiGameCtrl {
+class MenuWindowsTestCtrl : public SciFiGameCtrl {
 public:
     void OnWorldClick(int32_t button, int32_t x, int32_t y) override
     {
@@ -34,14 +34,14 @@ public:
 };
 
 // The states the menu asks for; no loop runs.
-class MenuStates : public StateManager {
+class MenuWindowsStates : public StateManager {
 public:
     void EnterState(int32_t state) override { entered.push_back(state); }
     void LeaveState(int32_t state) override { (void)state; }
     std::vector<int32_t> entered;
 };
 
-class SciFiMenuWindowsGameTest : public SampleServerGame<MenuTestCtrl> {
+class SciFiMenuWindowsGameTest : public SampleServerGame<MenuWindowsTestCtrl> {
 protected:
     void SetUp() override
     {
@@ -104,7 +104,7 @@ protected:
     }
 
     CreatureObj_SF* hero = nullptr;
-    MenuStates states;
+    MenuWindowsStates states;
     std::unique_ptr<DeviceGfx> client;
     std::unique_ptr<DXC_GuiManager> gui;
     DXC_Font font;

@@ -9,7 +9,7 @@
 namespace {
 
 // Which level buttons are open, as '1' and '0'; the same for the difficulty buttons.
-std::string OpenLevels(HostGui& host)
+std::string OpenHostLevels(HostGui& host)
 {
     std::string open;
     for (int32_t i = 0; i < HostGui::kLevels; ++i)
@@ -17,7 +17,7 @@ std::string OpenLevels(HostGui& host)
     return open;
 }
 
-std::string OpenDifficulties(HostGui& host)
+std::string OpenHostDifficulties(HostGui& host)
 {
     std::string open;
     for (int32_t i = 0; i < HostGui::kDifficulties; ++i)
@@ -47,7 +47,7 @@ TEST(HostGuiTest, LevelsAndDifficultiesOnOffer)
         host.SetUnlocked(c.levels, c.difficulties);
         EXPECT_EQ(host.GetLevelCount(), c.levelCount);
         EXPECT_EQ(host.GetDifficultyCount(), c.difficultyCount);
-        EXPECT_EQ(OpenLevels(host), c.openLevels);
+        EXPECT_EQ(OpenHostLevels(host), c.openLevels);
     }
 }
 
@@ -66,7 +66,7 @@ TEST(HostGuiTest, DifficultiesFollowTheSelectedLevel)
         host.GetLevelButton(c.level).Select(true);
         host.Render();
         EXPECT_EQ(host.GetSelectedLevel(), c.level);
-        EXPECT_EQ(OpenDifficulties(host), c.open);
+        EXPECT_EQ(OpenHostDifficulties(host), c.open);
     }
 
     // The third difficulty selected where only two are offered: the first takes its place.
@@ -74,7 +74,7 @@ TEST(HostGuiTest, DifficultiesFollowTheSelectedLevel)
     EXPECT_EQ(host.GetSelectedDifficulty(), 3);
     host.GetLevelButton(7).Select(true);
     host.Render();
-    EXPECT_EQ(OpenDifficulties(host), "110");
+    EXPECT_EQ(OpenHostDifficulties(host), "110");
     EXPECT_EQ(host.GetSelectedDifficulty(), 1);
     EXPECT_NE(host.GetDifficultyButton(0).GetState(), 0);
 
@@ -83,7 +83,7 @@ TEST(HostGuiTest, DifficultiesFollowTheSelectedLevel)
     host.GetLevelButton(2).Select(true);
     host.GetDifficultyButton(2).Select(true);
     host.Render();
-    EXPECT_EQ(OpenDifficulties(host), "100");
+    EXPECT_EQ(OpenHostDifficulties(host), "100");
     EXPECT_EQ(host.GetSelectedDifficulty(), 1);
 
     // A closed button that is down does not count; no level down reads -1.

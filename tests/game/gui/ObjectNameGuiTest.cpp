@@ -21,7 +21,7 @@
 namespace {
 
 // Records the world clicks a label passes on; the world itself is not there.
-class LabelTestCtrl : public SciFiGameCtrl {
+class NameLabelTestCtrl : public SciFiGameCtrl {
 public:
     void OnWorldClick(int32_t button, int32_t x, int32_t y) override { clicks.push_back({button, x, y}); }
     std::vector<std::vector<int32_t>> clicks;
@@ -70,7 +70,7 @@ protected:
 
     TempDir dir;
     std::vector<uint32_t> savedTiers;
-    LabelTestCtrl ctrl;
+    NameLabelTestCtrl ctrl;
     ItemObj element;
 };
 

@@ -14,7 +14,7 @@
 namespace {
 
 // The page's controls as letters: B heading bar, T text, S slider, K key button.
-std::string PageKinds(OptionsGui& options)
+std::string OptionsPageKinds(OptionsGui& options)
 {
     std::string kinds;
     for (int32_t i = 0; i < options.GetPageFieldCount(); ++i) {
@@ -33,7 +33,7 @@ std::string PageKinds(OptionsGui& options)
     return kinds;
 }
 
-std::string Repeat(const std::string& part, int32_t times)
+std::string RepeatOptionsKinds(const std::string& part, int32_t times)
 {
     std::string whole;
     for (int32_t i = 0; i < times; ++i)
@@ -41,7 +41,7 @@ std::string Repeat(const std::string& part, int32_t times)
     return whole;
 }
 
-class CountingOptions : public OptionsGui {
+class CountingOptionsGui : public OptionsGui {
 public:
     void OnWindowClosed() override { ++closed; }
     int32_t closed = 0;
@@ -60,10 +60,10 @@ TEST(OptionsGuiTest, ThreeSectionsAndTheKeyTableInOrder)
     EXPECT_EQ(options.GetPage().GetContent().GetChildCount(), options.GetPageFieldCount());
     // Bar, caption, then rows of three texts and a slider; the third section has a note; then
     // the key table's two headings and one sub-heading before its first row.
-    const std::string expected = "BT" + Repeat("TTTS", 4) + "BT" + Repeat("TTTS", 6) + "BTT" + "TTTS" + "TT" + "T" +
-                                 Repeat("TKK", OptionsGui::kKeyRows);
-    EXPECT_EQ(PageKinds(options), expected);
-    const std::string kinds = PageKinds(options);
+    const std::string expected = "BT" + RepeatOptionsKinds("TTTS", 4) + "BT" + RepeatOptionsKinds("TTTS", 6) + "BTT" + "TTTS" + "TT" + "T" +
+                                 RepeatOptionsKinds("TKK", OptionsGui::kKeyRows);
+    EXPECT_EQ(OptionsPageKinds(options), expected);
+    const std::string kinds = OptionsPageKinds(options);
     EXPECT_EQ(std::count(kinds.begin(), kinds.end(), 'S'), OptionsGui::kSliders);
     EXPECT_EQ(std::count(kinds.begin(), kinds.end(), 'K'), OptionsGui::kKeyButtons);
     EXPECT_EQ(std::count(kinds.begin(), kinds.end(), 'T') + 1, OptionsGui::kTexts);  // and the title
@@ -76,7 +76,7 @@ TEST(OptionsGuiTest, OpensCentredAndTellsItsCloseOnce)
 {
     GuiScreen screen;
     SciFiGameCtrl ctrl;
-    CountingOptions options;
+    CountingOptionsGui options;
     options.SetOpenState(true);
     options.SetOpenState(false);
     EXPECT_EQ(options.closed, 0);  // outside a GUI nothing is applied
