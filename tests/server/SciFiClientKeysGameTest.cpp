@@ -233,6 +233,11 @@ TEST_F(SciFiClientKeysGameTest, WindowAndPauseKeys)
     Press(kKeyK);  // the skill tree takes the sheet's place
     EXPECT_FALSE(ctrl->GetCharacterWindow().IsOpen());
     EXPECT_TRUE(ctrl->GetSkillTreeWindow().IsOpen());
+    constexpr int32_t kKeyO = 24;  // the options key toggles its window
+    Press(kKeyO);
+    EXPECT_TRUE(ctrl->GetOptionsWindow().IsOpen());
+    Press(kKeyO);
+    EXPECT_FALSE(ctrl->GetOptionsWindow().IsOpen());
 
     // The pause key and a script's request both open the pause menu.
     Press(kPause);

@@ -275,14 +275,19 @@ TEST_F(SciFiStartMenusGameTest, MenuPassButtons)
     EXPECT_EQ(ctrl->GetPlayerName(), wString(u"Dee"));
     EXPECT_EQ(ctrl->GetPlayerCharacterID(), soldier->m_CfgID);
 
-    // A host level outside 0 to 10 starts the nearest end of the list.
+    // The selected host level starts its level; none selected starts the first.
     std::vector<std::string> started;
     ctrl->SetHostSpawner([&](const std::string&, const std::vector<std::string>& arguments) {
         started.push_back(arguments.size() > 1 ? arguments[1] : std::string());
         return true;
     });
-    for (int32_t index : {12, -3}) {
-        menu.selectedHostLevel = index;
+    HostGui& host = ctrl->GetHostWindow();
+    for (int32_t index : {10, -1}) {  // the last level button, then none selected
+        if (index >= 0)
+            host.GetLevelButton(index).Select(false);
+        else
+            for (int32_t i = 0; i < HostGui::kLevels; ++i)
+                host.GetLevelButton(i).SetState(0);
         menu.hostButton.Select(true);
         ctrl->UpdateStartMenus(0.02);
     }
@@ -330,4 +335,43 @@ TEST_F(SciFiStartMenusGameTest, ClientGameStartMakesTheInputs)
     EXPECT_NE(ctrl->FindInputCtrlIndex(GameCtrl::kInputLocal), -1);
     EXPECT_NE(ctrl->FindInputCtrlIndex(GameCtrl::kInputAI), -1);
     EXPECT_TRUE(ctrl->IsHudShown());
+}
+
+// The multiplayer start prepares the host window from the character's level progress and highest
+// difficulty and opens it beside the join window; the join button takes the join window's choice.
+TEST_F(SciFiStartMenusGameTest, MultiplayerStartPreparesTheHostAndJoinWindows)
+{
+    Make(u"Ann", 0xA, true);
+    ctrl->RefreshCharacterLists();
+    CreatureObj_SF* creature = NewCreature();
+    ASSERT_NE(creature, nullptr);
+    creature->m_LevelProgress = 4;
+    creature->m_HighestDifficulty = 1;
+    ASSERT_EQ(ctrl->GetCharacterList(true).GetSize(), 1);
+    ctrl->GetCharacterList(true).GetAt(0)->creature = creature;
+    StartMenuGui& menu = ctrl->GetStartMenu();
+    menu.multiplayerButton.Select(true);
+    ctrl->UpdateStartMenus(0.02);
+    menu.multiplayerStartButton.Select(true);
+    ctrl->UpdateStartMenus(0.02);
+    HostGui& host = ctrl->GetHostWindow();
+    JoinGui& join = ctrl->GetJoinWindow();
+    EXPECT_TRUE(host.IsOpen());
+    EXPECT_TRUE(join.IsOpen());
+    EXPECT_EQ(host.GetLevelCount(), 5);
+    EXPECT_EQ(host.GetDifficultyCount(), 1);
+    EXPECT_TRUE(host.GetLevelButton(4).IsOpen());
+    EXPECT_FALSE(host.GetLevelButton(5).IsOpen());
+    EXPECT_EQ(host.GetSelectedLevel(), 0);
+
+    // Nobody listens at the typed address: the game does not start and the reason shows.
+    join.GetAddressInput().SetText(wString(u"127.0.0.1:1"));
+    join.Render();  // the first frame's refresh finds no server and clears the choice
+    join.Render();
+    EXPECT_EQ(join.GetCurrentChoice().host, "127.0.0.1");
+    EXPECT_EQ(join.GetCurrentChoice().port, 1);
+    menu.joinButton.Select(true);
+    ctrl->UpdateStartMenus(0.02);
+    EXPECT_TRUE(states.entered.empty());
+    EXPECT_FALSE(menu.notice.IsEmpty());
 }

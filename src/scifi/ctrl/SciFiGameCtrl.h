@@ -40,6 +40,7 @@
 #include "game/gui/ObjectNameGui.h"
 #include "game/gui/OptionsGui.h"
 #include "game/gui/PauseMenuGui.h"
+#include "game/gui/QuestionGui.h"
 #include "game/gui/SkillTreeGui.h"
 #include "game/gui/StartMenuGui.h"
 #include "game/gui/TradeGui.h"
@@ -95,6 +96,7 @@ public:
         DXC_GuiField frame;
         HostGui hostWindow;
         JoinGui joinWindow;
+        QuestionGui questionWindow;
     };
 
     // Sets the rules record to its defaults, changes the engine's defaults the game differs in
@@ -470,6 +472,9 @@ public:
     // Balance values (SciFiGameCtrlRules.cpp): the engine's rules, then the game's keys of the
     // same reader and the item tier colours, which every load appends.
     void LoadGameRules(ConfigFileReader& reader) override;
+    // The text colour code ("|C" and six hex digits) of an item tier: a tier outside the list
+    // takes entry 0, an empty list "|CF0CF41".
+    static wString GetItemTierColorCode(int32_t tier);
     // The engine's level keys, then the level's item chances ("ItemEnchantProb", "ItemBoostProb"),
     // each the game-wide value when the level gives none; they become the engine's new-item
     // chances.
@@ -647,6 +652,8 @@ public:
     // (SciFiGameCtrlNetwork.cpp): the list is emptied and refilled in the node's order.
     void CopyServerList(JoinGui::ServerList& list);
     JoinGui& GetJoinWindow() { return m_MenuScreens.joinWindow; }
+    HostGui& GetHostWindow() { return m_MenuScreens.hostWindow; }
+    QuestionGui& GetQuestionWindow() { return m_MenuScreens.questionWindow; }
     // Around an element's damage script: the physical amounts and the poison of the damage taken
     // become the attack damage in progress (the engine keeps its copy too); none clears them.
     void SetCurrentDamage(DamageValues* damage) override;
@@ -838,6 +845,9 @@ public:
     // release does nothing; an item hanging on the pointer is dropped instead. force: also over
     // the GUI.
     void OnMouseButton(int32_t button, bool released, bool force);
+    // A press on a window that stands for a world object (a name label) at the screen position:
+    // a press of the button on the world, over the GUI too.
+    virtual void OnWorldClick(int32_t button, int32_t x, int32_t y);
     // The element under the pointer (flags 7 and "ClickTolerance"), none while the GUI is under it.
     void UpdatePointedElement();
     WorldElem* GetPointedElement() const { return m_PointedElement.Get(); }

@@ -145,6 +145,8 @@ void SciFiGameCtrl::HandleClientKeys(double frameTime)
         ToggleSkillTreeWindow();
     if (pressed(Controls::kQuestLog))
         ToggleMissionLogWindow();
+    if (pressed(Controls::kOptions))
+        m_OptionsWindow.ToggleOpen();
     if (Pressed(keys, kEscape))
         HandleEscape(keys);
     if (pressed(Controls::kTogglePause) && !IsMultiplayerGame())

@@ -166,6 +166,10 @@ void SciFiGameCtrl::CopyServerList(JoinGui::ServerList& list)
 {
     list.DeleteAll();
     for (int32_t index = 0; index < GetNumLanServers(); ++index) {
+        if (list.GetSize() >= list.GetCapacity()) {  // the rest are not shown: never an error out of the frame
+            Log::Write("Maximum number of data elements reached: %i", list.GetCapacity());
+            break;
+        }
         const GameServerInfoWithIP* server = GetLanServer(index);
         JoinGui::ServerListEntry* entry = list.GetBySlot(list.Add());
         entry->host = Socket::DottedText(server->address).c_str();

@@ -57,3 +57,14 @@ void SciFiGameCtrl::LoadLevelSettings(ConfigFileReader& reader, int32_t entry)
     reader.GetFloat("ItemBoostProb", m_LevelItemBoostProb, entry);
     SetNewItemChances(m_LevelItemEnchantProb, m_LevelItemBoostProb);
 }
+
+wString SciFiGameCtrl::GetItemTierColorCode(int32_t tier)
+{
+    const std::vector<uint32_t>& colors = g_SciFiRules.itemTierColors;
+    if (colors.empty())
+        return wString(u"|CF0CF41");
+    const uint32_t color = colors[tier >= 0 && size_t(tier) < colors.size() ? size_t(tier) : 0];
+    wString code;
+    code.FormatNarrow("|C%06x", unsigned(color & 0xFFFFFFu));
+    return code;
+}

@@ -65,9 +65,8 @@ void SciFiGameCtrl::ShowNamePlate(WorldElem* element)
             return;  // the pool is full
     }
     ObjectNameGui* plate = m_ObjectNames.GetAt(free);
-    plate->SetCharacter(element);
     plate->SetOpenState(true);
-    plate->SetText(name);
+    plate->SetObject(element);
     // Centred over the element's screen rectangle, at its top.
     const D3DXVECTOR3 base = element->GetAbsPos3D();
     const D3DXVECTOR3 top = base + D3DXVECTOR3(0.0f, 0.0f, 2.0f * element->GetRadius());

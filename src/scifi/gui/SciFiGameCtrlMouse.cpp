@@ -71,6 +71,14 @@ void SciFiGameCtrl::DropDraggedItem()
     DropDraggedObject();
 }
 
+// The pointer stands where the press was; the pointed element is the label's object.
+void SciFiGameCtrl::OnWorldClick(int32_t button, int32_t x, int32_t y)
+{
+    (void)x;
+    (void)y;
+    OnMouseButton(button, false, true);
+}
+
 void SciFiGameCtrl::OnMouseButton(int32_t button, bool released, bool force)
 {
     if (released)

@@ -65,7 +65,7 @@ void SciFiGameCtrl::UpdateStartMenus(double frameTime)
     const auto closeMenus = [&] {
         for (DXC_GuiField* field : {static_cast<DXC_GuiField*>(&menu.mainMenu), static_cast<DXC_GuiField*>(&menu.characterSelection),
                                     static_cast<DXC_GuiField*>(&m_NewCharacterScreen), static_cast<DXC_GuiField*>(&menu.conversionWindow),
-                                    static_cast<DXC_GuiField*>(&menu.hostScreen), static_cast<DXC_GuiField*>(&menu.joinScreen)})
+                                    static_cast<DXC_GuiField*>(&m_MenuScreens.hostWindow), static_cast<DXC_GuiField*>(&m_MenuScreens.joinWindow)})
             field->SetOpenState(false);
     };
     const auto openNewCharacter = [&] {
@@ -143,13 +143,12 @@ void SciFiGameCtrl::UpdateStartMenus(double frameTime)
         menu.characterSelection.SetOpenState(false);
         CreatureObj_SF* creature = selected->creature.Get();
         const int32_t reached = creature ? std::clamp(int32_t(creature->m_LevelProgress), 0, kHostLevels - 1) : 0;
-        for (int32_t i = 0; i < kHostLevels; ++i)
-            menu.hostLevelButtons[i].SetEnabled(i <= reached);
-        menu.hostDifficulty = creature ? std::clamp(int32_t(creature->m_HighestDifficulty) - 1, 0, 2) : 0;
-        menu.selectedHostLevel = 0;
+        HostGui& host = m_MenuScreens.hostWindow;
+        host.SetUnlocked(uint8_t(reached + 1), creature ? int32_t(creature->m_HighestDifficulty) : 1);
+        host.GetLevelButton(0).Select(false);
         if (!menu.conversionWindow.IsOpen()) {
-            menu.hostScreen.SetOpenState(true);
-            menu.joinScreen.SetOpenState(true);
+            host.SetOpenState(true);
+            m_MenuScreens.joinWindow.SetOpenState(true);
         }
     }
     if (clicked(menu.backButton)) {  // 9
@@ -177,9 +176,15 @@ void SciFiGameCtrl::UpdateStartMenus(double frameTime)
     if (clicked(menu.multiplayerButton))  // 13
         showList(true);
     if (clicked(menu.hostButton)) {  // 14
-        const int32_t level = std::clamp(menu.selectedHostLevel, 0, kHostLevels - 1);
-        const String name(menu.serverName.GetText());
-        if (StartDedicatedServer(String(kHostLevelFiles[level]), menu.hostDifficulty, name, m_HostSpawner)) {
+        HostGui& host = m_MenuScreens.hostWindow;
+        const int32_t level = std::clamp(host.GetSelectedLevel(), 0, kHostLevels - 1);
+        HostGui::HostSettings& settings = host.GetHostSettingsRecord();
+        settings.serverName = host.GetServerName();
+        settings.level = kHostLevelFiles[level];
+        settings.port = GetServerPort();
+        settings.levelProgressID = level;
+        settings.difficulty = host.GetSelectedDifficulty();
+        if (StartDedicatedServer(settings.level, settings.difficulty, settings.serverName, m_HostSpawner)) {
             Platform::GetClock().Sleep(uint32_t(s_HostConnectDelayMs));  // the server opens its port
             int32_t reason = 0;
             if (ConnectToServer(kLocalHost, GetServerPort(), true, kConnectTimeout, &reason))
@@ -188,12 +193,11 @@ void SciFiGameCtrl::UpdateStartMenus(double frameTime)
                 menu.notice = wString(DisconnectReasonText(reason).c_str());
         }
     }
-    if (clicked(menu.joinButton) && menu.selectedServer >= 0 &&  // 15
-        menu.selectedServer < int32_t(menu.servers.size())) {
-        const StartMenuGui::ServerEntry& server = menu.servers[size_t(menu.selectedServer)];
-        if (server.players < server.maxPlayers) {
+    const JoinGui::ServerAddress& server = m_MenuScreens.joinWindow.GetCurrentChoice();
+    if (clicked(menu.joinButton) && !server.host.IsEmpty()) {  // 15
+        if (server.maxPlayers == 0 || server.players < server.maxPlayers) {  // a typed address announced nothing
             int32_t reason = 0;
-            if (ConnectToServer(server.address.c_str(), server.port, false, kConnectTimeout, &reason))
+            if (ConnectToServer(server.host.c_str(), server.port, false, kConnectTimeout, &reason))
                 SetGameState(*this);
             else
                 menu.notice = wString(DisconnectReasonText(reason).c_str());
