@@ -95,7 +95,12 @@ void DialogGui::Finish()
     const int32_t script = waitingScript;
     if (script != kAnswerToServer) {
         waitingScript = kNoScript;  // before the script runs: it may close this dialogue itself
-        ctrl->GetWorld().ReenterScript(script);
+        // A script that ended meanwhile (a level change, a reset) is told, not thrown: the click
+        // or the closing that finished the line must go through.
+        if (ctrl->GetWorld().GetScriptModule(script))
+            ctrl->GetWorld().ReenterScript(script);
+        else
+            Warning("Tried to reenter invalid script: %i", script);
         return;
     }
     if (ctrl->IsNetworkGame() && !ctrl->SendDialogAnswered(0))
