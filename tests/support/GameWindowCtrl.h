@@ -1,6 +1,7 @@
 // GameWindowCtrl: the game's controller for a test of its windows, in a game directory of its own
 // with a localisation database that the test writes, a recording sound manager, and the names of
-// the sounds its windows asked the world to play (the play-sound events it was given).
+// the sounds its windows asked the world to play and the scripts they resumed (the play-sound and
+// re-entry events it was given); a test may make it answer as a network game.
 #pragma once
 #include "base/LocalText.h"
 #include "scifi/ctrl/SciFiGameCtrl.h"
@@ -16,16 +17,21 @@
 #include <string>
 #include <vector>
 
-class SoundEventCtrl : public SciFiGameCtrl {
+class EventRecordingCtrl : public SciFiGameCtrl {
 public:
     void AddGameEvent(const WorldEvent* event) override
     {
         SoundEventRecord sound;
         if (event && event->type == WorldEventType::kSound && sound.Read(*event))
             sounds.push_back(sound.name);
+        if (event && event->type == WorldEventType::kReenter)
+            ++reentries;
         SciFiGameCtrl::AddGameEvent(event);
     }
+    bool IsNetworkGame() override { return networkGame || SciFiGameCtrl::IsNetworkGame(); }
     std::vector<std::string> sounds;
+    int32_t reentries = 0;
+    bool networkGame = false;  // with no connection, so that every send fails
 };
 
 class GameWindowCtrl {
@@ -51,5 +57,5 @@ public:
     GameDir dir;
     ScopedGameConfig config;
     ScopedSoundManager sound;
-    SoundEventCtrl ctrl;
+    EventRecordingCtrl ctrl;
 };
