@@ -1,7 +1,7 @@
 // GameWindowCtrl: the game's controller for a test of its windows, in a game directory of its own
 // with a localisation database that the test writes, a recording sound manager, and the names of
 // the sounds its windows asked the world to play and the scripts they resumed (the play-sound and
-// re-entry events it was given); a test may make it answer as a network game.
+// re-entry events it was given) and the chat lines sent; a test may make it answer as a network game.
 #pragma once
 #include "base/LocalText.h"
 #include "scifi/ctrl/SciFiGameCtrl.h"
@@ -29,7 +29,13 @@ public:
         SciFiGameCtrl::AddGameEvent(event);
     }
     bool IsNetworkGame() override { return networkGame || SciFiGameCtrl::IsNetworkGame(); }
+    bool SendChatLine(const wString& text) override
+    {
+        chatLines.push_back(text.c_str());
+        return true;
+    }
     std::vector<std::string> sounds;
+    std::vector<std::u16string> chatLines;  // sent by the player
     int32_t reentries = 0;
     bool networkGame = false;  // with no connection, so that every send fails
 };
