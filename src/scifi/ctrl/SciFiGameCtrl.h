@@ -284,6 +284,7 @@ public:
     PauseMenuGui& GetPauseMenu() { return m_PauseMenu; }
     OptionsGui& GetOptionsWindow() { return m_OptionsWindow; }
     HelpGui& GetHelpWindow() { return m_HelpWindow; }
+    BookGui& GetBookWindow() { return m_BookWindow; }
     ChatGui& GetChatWindow() { return m_ChatWindow; }
     MiniMapGui& GetMiniMapWindow() { return m_MiniMapWindow; }
 
