@@ -345,6 +345,7 @@ void SciFiGameCtrl::InitGuiFields()
     g_GuiManager->SetCursorEnabled(true);
     g_GuiManager->SetToolTipParams(g_Options.mouseOverDelay, g_Options.mouseOverDelayInt, g_Options.mouseOverOffset[0],
                                    g_Options.mouseOverOffset[1]);
+    InitStoryWindows();
 }
 
 // The game's windows at their places on a screen of a new size: the HUD's bar at the bottom, the
