@@ -159,7 +159,7 @@ void SciFiGameCtrl::HandleClientKeys(double frameTime)
     HandleDebugKeys(keys, control, shift);
     if (plain && Pressed(keys, kTab) && (m_ChatWindow.IsOpen() || IsNetworkGame())) {
         m_ChatWindow.SetOpenState(true);
-        m_ChatWindow.SetActive(true);
+        m_ChatWindow.ToggleActive();  // inactive here: the chat opens for typing
     }
 }
 
