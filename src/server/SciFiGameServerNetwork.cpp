@@ -24,7 +24,6 @@ namespace {
 constexpr float kDegreesToRadians = 0.017453292f;
 constexpr float kFirstCheckpointAngle = -45.0f;  // degrees; each client record 45 further
 constexpr float kAngleStep = 45.0f;
-constexpr int32_t kAnswerToServer = 99999999;  // the dialogue's script number when its answer goes to a server
 
 }  // namespace
 
@@ -80,25 +79,22 @@ void SciFiGameServer::LoadCheckpoint(int32_t checkpoint)
     }
 }
 
-// Ends the dialogue: the speech stops, the waiting script goes on once; a dialogue whose answer
-// goes to a server keeps its number only while that answer could not be sent on.
+// Ends the dialogue as the window's finish does: the speech stops, the waiting script goes on
+// once; a dialogue whose answer goes to a server keeps its number only while that answer could
+// not be sent on. A peer's late answer for a script that no longer runs ends nothing.
 void SciFiGameServer::DialogAnswered(int32_t answer)
 {
     if (LogsTraffic(1))
         Log::Write("NetRec: dialog answered %i", answer);
-    m_World.StopSpeech();
     DialogGui& dialog = GetDialogWindow();
     const int32_t script = dialog.GetScriptID();
-    if (script == kAnswerToServer) {
-        if (!IsNetworkGame() || SendDialogAnswered(answer))
-            dialog.SetScriptID(DialogGui::kNoScript);
-    } else if (script >= 0) {
+    if (script >= 0 && script != DialogGui::kAnswerToServer && !m_World.GetScriptModule(script)) {
+        m_World.StopSpeech();
         dialog.SetScriptID(DialogGui::kNoScript);
-        if (m_World.GetScriptModule(script))  // a peer's late answer must not end a script twice
-            m_World.ReenterScript(script);
-        else
-            Warning("Client %i: dialogue answer for script %i, which no longer runs", GetCurrentClient(), script);
+        Warning("Client %i: dialogue answer for script %i, which no longer runs", GetCurrentClient(), script);
+        return;
     }
+    dialog.Finish();
 }
 
 // ---- the hit report ----

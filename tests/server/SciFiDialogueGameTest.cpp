@@ -2,24 +2,32 @@
 // before a player joins there is no main character and a dialogue does nothing, while a
 // subtitle's time is still computed; afterwards the first player's creature speaks, the frame
 // loop runs on with the dialogue open (the creature is in conversation), the speech file made at
-// build time times its subtitle as ogginfo measures it, and every call reaches the player.
+// build time times its subtitle as ogginfo measures it, and every call reaches the player; the
+// mission log's entries are built there from the database and its saved block reads back.
 #include "server/DedicatedServer.h"
 
+#include "base/File.h"
 #include "game/objects/CreatureObj.h"
+#include "game/objects/ItemBase.h"
 #include "scifi/ctrl/SciFiGameCtrl.h"
+#include "world/Inventory.h"
 #include "world/WorldCtrl.h"
 
+#include "support/ByteBuilder.h"
 #include "support/LogCapture.h"
 #include "support/SampleServerGame.h"
 #include "support/ScriptedPeer.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -116,4 +124,71 @@ TEST_F(SciFiDialogueGameTest, DialoguesWaitForAPlayerAndReachIt)
     const std::multiset<std::string> sent = CallsSent(*peer);
     for (const char* name : {"AddMissionLog", "Dialog", "SubTitleLength", "CloseDialog"})
         EXPECT_EQ(sent.count(name), 1u) << name;
+}
+
+// The mission log on the running server: the scripts' entries and a picked-up item marked for the
+// log are built from the sample game's database, each with its sound event and notice, while the
+// frame loop runs; the log's block of "game.sv", as the rules write it, reads back to the same
+// entries and bytes; "ClearMissionLog" empties it.
+TEST_F(SciFiDialogueGameTest, MissionLogRunsOnTheServer)
+{
+    LogCapture log;
+    Start();
+    MissionLogGui& missionLog = ctrl->GetMissionLog();
+    RunLevelScript("AddMissionLog(0, \"q_first\"); AddMissionLog(1, \"q_first\");");
+    ASSERT_EQ(ErrorOf([&] { DedicatedServer::RunFrames(*ctrl, 10, 1.0f / 30.0f); }), "no error");
+    EXPECT_TRUE(MessageShown(u"Mission log: news"));
+    EXPECT_TRUE(MessageShown(u"Mission log: new mission"));
+
+    ItemBase* medkit = ctrl->CreateItem();
+    *medkit = *ctrl->FindItem("Medkit", false);
+    medkit->m_GameValue3 = 1;  // marked for the log
+    CreatureObj* hero = ctrl->GetMainChar();
+    ASSERT_NE(hero->m_Inventory, nullptr);
+    ASSERT_GE(hero->m_Inventory->AddItem(medkit), 0);
+    ASSERT_EQ(ErrorOf([&] { DedicatedServer::RunFrames(*ctrl, 10, 1.0f / 30.0f); }), "no error");
+    EXPECT_EQ(log.Count("Error"), 0) << log.Text();
+
+    const struct {
+        int32_t kind;
+        const char* caption;
+        const char* text;
+    } expected[] = {
+        {MissionLogGui::kNews, "News", "|cAAAFind the crate in the middle of the room and open it."},
+        {MissionLogGui::kMission, "Mission", "|cAAAFind the crate in the middle of the room and open it."},
+        {MissionLogGui::kItem, "Item", "|cAAA|i'items\\medkit.dds'\nPicked up: Medkit"},
+    };
+    ASSERT_EQ(missionLog.GetEntryCount(), int32_t(std::size(expected)));
+    for (int32_t i = 0; i < missionLog.GetEntryCount(); ++i) {
+        const MissionLogGui::Entry& entry = missionLog.GetEntry(i);
+        EXPECT_EQ(entry.kind, expected[i].kind);
+        EXPECT_STREQ(String(entry.caption.GetText()).c_str(), expected[i].caption);
+        EXPECT_STREQ(String(entry.content.GetLine(0)).c_str(), expected[i].text);
+    }
+    EXPECT_EQ(missionLog.GetSelected(), 0);
+
+    // The block ends "game.sv"; read back on the running server it gives the same bytes.
+    File game;
+    game.CreateMemoryFile(0);
+    ctrl->WriteGameSave(game, false);
+    File block;
+    block.CreateMemoryFile(0);
+    missionLog.Save(block);
+    const std::vector<uint8_t> gameBytes = BytesOf(game), blockBytes = BytesOf(block);
+    ASSERT_GE(gameBytes.size(), blockBytes.size());
+    EXPECT_TRUE(std::equal(blockBytes.begin(), blockBytes.end(), gameBytes.end() - std::ptrdiff_t(blockBytes.size())));
+    missionLog.Clear();
+    game.Seek(int32_t(gameBytes.size() - blockBytes.size()));
+    game.SetVersion(275);
+    missionLog.Load(game, false);
+    File again;
+    again.CreateMemoryFile(0);
+    missionLog.Save(again);
+    EXPECT_EQ(BytesOf(again), blockBytes);
+    ASSERT_EQ(missionLog.GetEntryCount(), int32_t(std::size(expected)));
+    EXPECT_STREQ(String(missionLog.GetEntry(2).content.GetLine(0)).c_str(), expected[2].text);
+
+    RunLevelScript("ClearMissionLog();");
+    EXPECT_EQ(missionLog.GetEntryCount(), 0);
+    EXPECT_EQ(missionLog.GetSelected(), -1);
 }

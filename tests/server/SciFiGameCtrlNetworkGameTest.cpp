@@ -1,7 +1,8 @@
 // The game's network hooks on a copy of the sample game. As a client of a fake server: the skill
 // slots sent when the game starts running, the players' commands of the input controller (orders,
 // releases, the cursor's pace), the damage report applied to the creatures it names, and the
-// chat lines of players joining and leaving. As a listening server with a scripted peer: the
+// chat lines of players joining and leaving, and the story windows' answers (a dialogue line of
+// the server's, the chat's Enter). As a listening server with a scripted peer: the
 // damage report refused and the commands decoded, faulty units dropped.
 #include "server/DedicatedServer.h"
 
@@ -447,4 +448,37 @@ TEST_F(SciFiServerCommandsGameTest, TheServerRefusesDamageReportsAndDecodesComma
     EXPECT_EQ(ctrl->commands[0].kind, 2u);
     EXPECT_EQ(ctrl->commands[0].x, 5.0f);
     EXPECT_EQ(ctrl->commands[0].name, "PlayerMelee");
+}
+
+// The story windows of a connected client: a dialogue line that waits for the server is answered
+// (0x2500) when it finishes and then waits for nothing; the chat's Enter sends the typed line
+// (0x0200) through the network node.
+TEST_F(SciFiGameCtrlNetworkGameTest, TheStoryWindowsAnswerTheServer)
+{
+    Connect();
+    const auto received = [&](uint16_t id) {
+        return WaitUntil([&] {
+            const auto ids = server.ReceivedTCP();
+            return std::find(ids.begin(), ids.end(), id) != ids.end();
+        });
+    };
+    DialogGui& dialog = ctrl->GetDialogWindow();
+    dialog.Show(ctrl->GetMainChar(), nullptr, DialogGui::kAnswerToServer, wString(u"Bob"), wString(u"Wait."), String(""));
+    ASSERT_TRUE(dialog.IsOpen());
+    dialog.Finish();
+    ctrl->FinishPacket();
+    EXPECT_EQ(dialog.GetScriptID(), DialogGui::kNoScript);
+    EXPECT_TRUE(received(GameNetworkNode::kMsgDialogAnswered));
+    ctrl->CloseDialog();
+    EXPECT_FALSE(dialog.IsOpen());
+
+    ChatGui& chat = ctrl->GetChatWindow();
+    chat.SetActive(true);
+    chat.Render();
+    chat.input.SetText(wString(u"HELLO"));
+    chat.input.OnChar(DXC_GuiInputText::kEnter, 1, 0);
+    chat.Render();
+    ctrl->FinishPacket();
+    EXPECT_TRUE(received(GameNetworkNode::kMsgChat));
+    EXPECT_TRUE(chat.input.GetText().IsEmpty());
 }

@@ -197,6 +197,9 @@ public:
     // flag to the graphics object, then, where a GUI root exists, the logo, the tooltip frame,
     // the cursor and the tooltip parameters ("MouseOverDelay", the distance, "MouseOverOffset").
     void InitGuiFields() override;
+    // The client's window set-up of the story windows: dialogue, book, help, chat and mission log
+    // under the GUI manager with their children placed (scifi/gui/SciFiGameCtrlStoryWindows.cpp).
+    void InitStoryWindows();
     void LayoutGui() override;
     // The screen width of the last layout and the side margin it chose for the HUD.
     float GetLayoutScreenWidth() const { return m_LayoutScreenWidth; }
@@ -322,6 +325,7 @@ public:
     PauseMenuGui& GetPauseMenu() { return m_PauseMenu; }
     OptionsGui& GetOptionsWindow() { return m_OptionsWindow; }
     HelpGui& GetHelpWindow() { return m_HelpWindow; }
+    BookGui& GetBookWindow() { return m_BookWindow; }
     ChatGui& GetChatWindow() { return m_ChatWindow; }
     MiniMapGui& GetMiniMapWindow() { return m_MiniMapWindow; }
 

@@ -161,7 +161,7 @@ void SciFiGameCtrl::HandleClientKeys(double frameTime)
     HandleDebugKeys(keys, control, shift);
     if (plain && Pressed(keys, kTab) && (m_ChatWindow.IsOpen() || IsNetworkGame())) {
         m_ChatWindow.SetOpenState(true);
-        m_ChatWindow.SetActive(true);
+        m_ChatWindow.ToggleActive();  // inactive here: the chat opens for typing
     }
 }
 
@@ -349,6 +349,7 @@ void SciFiGameCtrl::InitGuiFields()
     g_GuiManager->SetToolTipParams(g_Options.mouseOverDelay, g_Options.mouseOverDelayInt, g_Options.mouseOverOffset[0],
                                    g_Options.mouseOverOffset[1]);
     InitHud();
+    InitStoryWindows();
 }
 
 // The game's windows at their places on a screen of a new size: the HUD's bar at the bottom, the

@@ -272,6 +272,10 @@ CreatureObj* SciFiGameCtrl::ChangeLevel(const char* levelFile, const String& sav
 void SciFiGameCtrl::OnItemAddedToInventory(Inventory* inventory, InventoryItem* item)
 {
     auto* hero = dynamic_cast<CreatureObj_SF*>(GetMainChar());
+    // An item marked for the log (its third game value 1) reaching the hero's own inventory.
+    const auto* logged = dynamic_cast<const ItemBase*>(item);
+    if (hero && logged && inventory && inventory == hero->m_Inventory && logged->m_GameValue3 == 1)
+        m_MissionLogWindow.AddEntry(MissionLogGui::kItem, logged->m_Desc);
     if (!hero || !IsNetworkGame() || !inventory || inventory->GetOwner() != hero)
         return;
     for (int16_t slot = 0; slot < 3; ++slot)

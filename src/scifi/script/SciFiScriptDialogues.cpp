@@ -9,10 +9,6 @@
 
 namespace {
 
-// The script number of a network game's dialogue that no local script waits for: its answer
-// goes to the server.
-constexpr int32_t kServerScriptID = 99999999;
-
 void AddMissionLog(ScriptCall& call)
 {
     if (!call.NeedCount(2, 2))
@@ -68,7 +64,7 @@ void Dialog(ScriptCall& call)
     WorldCtrl& world = call.GetWorld();
     const int32_t first = ctrl.GetObjScriptVariable(0);
     const int32_t second = ctrl.GetObjScriptVariable(1);
-    int32_t scriptID = kServerScriptID;
+    int32_t scriptID = DialogGui::kAnswerToServer;
     if (!ctrl.IsNetworkGame() || GameCtrl::IsScriptRunFlagSet()) {
         world.CheckReenterAllowed(0);
         scriptID = world.GetCurrentScriptID();

@@ -78,7 +78,7 @@ void SciFiGameCtrl::PlayDialogueLine(const String& key, WorldElem* first, WorldE
         text = key.c_str();
         m_World.TranslateWString(text);
     }
-    m_DialogWindow.ShowLine(speaker, text, speechPath, first, second, scriptID);
+    m_DialogWindow.Show(first, second, scriptID, speaker, text, speechPath);
 }
 
 void SciFiGameCtrl::ShowMessage(float duration, const char* format, ...)
