@@ -21,7 +21,7 @@ const char* const kCaptionKeys[MissionLogGui::kKinds] = {"captionNews", "caption
 const char* const kEmptyKeys[MissionLogGui::kKinds] = {"newsEmpty", "targetEmpty", "itemEmpty", "bookEmpty"};
 constexpr const char16_t* kBookSpacer = u"|i'graphics\\gui\\ui_window_computer_caption_spacer.png'\n";
 constexpr const char16_t* kTextColour = u"|cAAA";
-constexpr uint32_t kCaptionColour = 0xFFFFFFFFu;
+constexpr uint32_t kLogCaptionColour = 0xFFFFFFFFu;
 constexpr float kScrollLimit = 1000000000.0f;
 
 SciFiGameCtrl* LogCtrl() { return dynamic_cast<SciFiGameCtrl*>(g_GameCtrl); }
@@ -134,7 +134,7 @@ void MissionLogGui::AddEntry(int32_t kind, const String& key)
     entry->captionBar.AddChild(&entry->caption);
     const bool known = kind >= 0 && kind < kKinds;
     entry->caption.SetText(known ? GetGuiDBText("missionLog", kCaptionKeys[kind]) : wString());
-    entry->caption.SetColour(kCaptionColour);
+    entry->caption.SetColour(kLogCaptionColour);
     scrollField.AddChild(&entry->content);
     entry->content.Reset();
     entry->content.AddLine(wString(kTextColour) + text);
