@@ -342,7 +342,7 @@ TEST_F(SciFiStartMenusGameTest, ClientGameStartMakesTheInputs)
 TEST_F(SciFiStartMenusGameTest, MultiplayerStartPreparesTheHostAndJoinWindows)
 {
     Make(u"Ann", 0xA, true);
-    ctrl->RefreshCharacterLists();
+    ctrl->UpdateStartMenus(0.02);  // the first pass reads the lists; the creature below replaces the loaded one
     CreatureObj_SF* creature = NewCreature();
     ASSERT_NE(creature, nullptr);
     creature->m_LevelProgress = 4;
