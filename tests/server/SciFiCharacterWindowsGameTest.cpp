@@ -155,6 +155,13 @@ TEST_F(SciFiCharacterWindowsGameTest, TheSheetSpendsAPointOfTheMainCharacter)
     ASSERT_EQ(sheet.GetLinkedCharacter(), hero);
     EXPECT_EQ(ctrl->GetMiniMapWindow().GetCreature(), hero);
     EXPECT_EQ(sheet.GetSlotInventory(0), hero->GetEquipmentInventory(1));
+    // The backpack and the slots show the hero's own inventories, which the hero owns, so prices
+    // and drops address him.
+    EXPECT_EQ(sheet.GetBackpack().GetInventory(), hero->m_Inventory);
+    for (int32_t slot = 0; slot < CharacterGui::kEquipmentSlots; slot++) {
+        EXPECT_EQ(sheet.GetEquipmentSlot(slot).GetInventory(), sheet.GetSlotInventory(slot)) << slot;
+        EXPECT_EQ(sheet.GetSlotInventory(slot)->GetOwner(), hero) << slot;
+    }
 
     hero->SetPoints(2, 0);
     sheet.SetOpenState(true);
