@@ -162,6 +162,7 @@ TEST_F(SciFiCharacterWindowsGameTest, TheSheetSpendsAPointOfTheMainCharacter)
         EXPECT_EQ(sheet.GetEquipmentSlot(slot).GetInventory(), sheet.GetSlotInventory(slot)) << slot;
         EXPECT_EQ(sheet.GetSlotInventory(slot)->GetOwner(), hero) << slot;
     }
+    EXPECT_EQ(ctrl->GetTradeWindow().GetGrid().GetInventory(), hero->m_Inventory);  // his side of a trade
 
     hero->SetPoints(2, 0);
     sheet.SetOpenState(true);

@@ -242,6 +242,8 @@ public:
     // One flag, the one the backpack's clicks read.
     bool IsScrapMode() const { return ItemDragBase::s_ScrapMode != 0; }
     void SetScrapMode(bool on) { ItemDragBase::s_ScrapMode = on ? 1 : 0; }
+    // Set while the trade window is open.
+    bool IsTradeWindowOpen() const { return TradeGui::s_TradeWindowOpen != 0; }
     // The mini-map's values: one map pixel per floor cell, so the scale is the cell size in world
     // units and the origin the map's first cell (0, 0); the offset and the main character's map
     // position follow him while the map is drawn.

@@ -76,8 +76,8 @@ void SciFiGameCtrl::SetMainCharacter(CreatureObj* creature)
         creature->m_ControlFlag = 1;
     }
     m_CameraTarget = creature;
-    for (GameGuiField* window : {static_cast<GameGuiField*>(&m_TradeWindow), static_cast<GameGuiField*>(&m_MiniMapWindow)})
-        window->SetCharacter(creature);
+    m_TradeWindow.SetCharacter(creature);
+    static_cast<GameGuiField&>(m_MiniMapWindow).SetCharacter(creature);
     m_CharacterWindow.SetCharacter(dynamic_cast<CreatureObj_SF*>(creature));
     m_MiniMapWindow.SetCreature(creature);
     m_SkillTreeWindow.InvalidateTooltips();  // the tooltips describe the skills at his levels
