@@ -7,6 +7,7 @@
 #include "engine/gui/CopyTextToClipboard.h"
 #include "engine/gui/DXC_GuiFontScope.h"
 #include "engine/gui/DXC_GuiManager.h"
+#include "game/ctrl/PropertyEditorLayout.h"
 #include "game/ctrl/GameCtrl.h"
 #include "level/VSD_LightSource.h"
 #include "world/WorldCtrl.h"
@@ -15,11 +16,6 @@
 
 namespace {
 
-constexpr int32_t kLightWidth = 450;
-constexpr int32_t kLightBarX = 90;
-constexpr int32_t kLightBarSize[2] = {350, 20};
-constexpr int32_t kLightRowStep = 25;  // the bars and the read-out from y 10 on
-constexpr int32_t kLightButtonSize[2] = {200, 35};
 constexpr int32_t kLightButtonY = 147;
 constexpr float kByteToUnit = 0.003921569f;
 
@@ -28,25 +24,13 @@ constexpr float kByteToUnit = 0.003921569f;
 LightPropGui::LightPropGui(GameCtrl* ctrl) : m_Ctrl(ctrl)
 {
     SetName("LightPropGui");
-    for (int32_t i = 0; i < kBars; ++i) {
-        m_Bars[i].SetOrientation(DXC_GuiScrollBar::kHorizontal);
-        m_Bars[i].SetSize(kLightBarSize[0], kLightBarSize[1]);
-        m_Bars[i].SetPos(kLightBarX, 10 + i * kLightRowStep);
-        AddChild(&m_Bars[i]);
-    }
+    PropertyEditorLayout::Build(*this, m_Bars, kBars, m_CopyButton, kLightButtonY);
     m_Bars[kHeight].SetRange(kHeightMin, kHeightMax);
-    m_CopyButton.SetLabel("Copy to Clipbrd");
-    m_CopyButton.SetSize(kLightButtonSize[0], kLightButtonSize[1]);
-    m_CopyButton.SetPos((kLightWidth - kLightButtonSize[0]) / 2, kLightButtonY);
-    AddChild(&m_CopyButton);
-    SetSize(kLightWidth, kLightButtonY + kLightButtonSize[1] + 10);
 }
 
 LightPropGui::~LightPropGui()
 {
-    RemoveChild(&m_CopyButton);
-    for (DXC_GuiScrollBar& bar : m_Bars)
-        RemoveChild(&bar);
+    PropertyEditorLayout::Remove(*this, m_Bars, kBars, m_CopyButton);
 }
 
 void LightPropGui::SetIntensity(float value)
@@ -143,7 +127,7 @@ void LightPropGui::DrawReadOut()
     lines[kHeight].Format("H: %i", GetShownHeight(float(m_Bars[kHeight].GetValue())));
     lines[kIntensity].Format("I: %i", int32_t(std::lround(GetBarIntensity())));
     for (int32_t i = 0; i < kBars; ++i)
-        gfx->PrintfW(x + 10, y + 10 + i * kLightRowStep, u"%s", wString(lines[i].c_str()).c_str());
+        gfx->PrintfW(x + 10, y + 10 + i * PropertyEditorLayout::kRowStep, u"%s", wString(lines[i].c_str()).c_str());
 }
 
 void LightPropGui::Render()

@@ -6,17 +6,13 @@
 #include "engine/gui/CopyTextToClipboard.h"
 #include "engine/gui/DXC_GuiFontScope.h"
 #include "engine/gui/DXC_GuiManager.h"
+#include "game/ctrl/PropertyEditorLayout.h"
 #include "game/objects/SceneObject.h"
 
 #include <cmath>
 
 namespace {
 
-constexpr int32_t kObjWidth = 450;
-constexpr int32_t kObjBarX = 90;
-constexpr int32_t kObjBarSize[2] = {350, 20};
-constexpr int32_t kObjRowStep = 25;
-constexpr int32_t kObjButtonSize[2] = {200, 35};
 constexpr int32_t kObjButtonY = 197;
 constexpr float kDegreesPerRadianObj = 57.29578f;
 
@@ -25,25 +21,13 @@ constexpr float kDegreesPerRadianObj = 57.29578f;
 SceneObjPropGui::SceneObjPropGui()
 {
     SetName("SceneObjPropGui");
-    for (int32_t i = 0; i < kBars; ++i) {
-        m_Bars[i].SetOrientation(DXC_GuiScrollBar::kHorizontal);
-        m_Bars[i].SetSize(kObjBarSize[0], kObjBarSize[1]);
-        m_Bars[i].SetPos(kObjBarX, 10 + i * kObjRowStep);
-        AddChild(&m_Bars[i]);
-    }
+    PropertyEditorLayout::Build(*this, m_Bars, kBars, m_CopyButton, kObjButtonY);
     m_Bars[kHeight].SetRange(kHeightMin, kHeightMax);
-    m_CopyButton.SetLabel("Copy to Clipbrd");
-    m_CopyButton.SetSize(kObjButtonSize[0], kObjButtonSize[1]);
-    m_CopyButton.SetPos((kObjWidth - kObjButtonSize[0]) / 2, kObjButtonY);
-    AddChild(&m_CopyButton);
-    SetSize(kObjWidth, kObjButtonY + kObjButtonSize[1] + 10);
 }
 
 SceneObjPropGui::~SceneObjPropGui()
 {
-    RemoveChild(&m_CopyButton);
-    for (DXC_GuiScrollBar& bar : m_Bars)
-        RemoveChild(&bar);
+    PropertyEditorLayout::Remove(*this, m_Bars, kBars, m_CopyButton);
 }
 
 void SceneObjPropGui::SetRotation(float x, float y, float z)
@@ -142,7 +126,7 @@ void SceneObjPropGui::DrawReadOut()
     lines[kScaleZ].Format("SZ: %.2f", s.z);
     lines[kHeight].Format("H: %i", m_Bars[kHeight].GetValue());
     for (int32_t i = 0; i < kBars; ++i)
-        gfx->PrintfW(x + 10, y + 10 + i * kObjRowStep, u"%s", wString(lines[i].c_str()).c_str());
+        gfx->PrintfW(x + 10, y + 10 + i * PropertyEditorLayout::kRowStep, u"%s", wString(lines[i].c_str()).c_str());
 }
 
 void SceneObjPropGui::Render()
