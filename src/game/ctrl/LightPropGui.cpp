@@ -5,7 +5,6 @@
 #include "base/String.h"
 #include "engine/gfx/DXC_Gfx.h"
 #include "engine/gui/CopyTextToClipboard.h"
-#include "engine/gui/DXC_GuiFontScope.h"
 #include "engine/gui/DXC_GuiManager.h"
 #include "game/ctrl/PropertyEditorLayout.h"
 #include "game/ctrl/GameCtrl.h"
@@ -113,21 +112,17 @@ std::string LightPropGui::GetCopyText() const
 
 void LightPropGui::DrawReadOut()
 {
-    if (!gfx || !gfx->HasDevice() || !manager)
-        return;
-    DXC_GuiFontScope scope(gfx, manager->GetDefaultFont(), 0.0f, manager->GetDefaultTextColour());
-    if (!scope.CanDraw())
-        return;
-    int32_t x, y;
-    GetAbsPos(x, y);
+    if (!gfx || !gfx->HasDevice())
+        return;  // no read-out to work out
     String lines[kBars];
     lines[kRed].Format("R: %.2f", m_Bars[kRed].GetPosition());
     lines[kGreen].Format("G: %.2f", m_Bars[kGreen].GetPosition());
     lines[kBlue].Format("B: %.2f", m_Bars[kBlue].GetPosition());
     lines[kHeight].Format("H: %i", GetShownHeight(float(m_Bars[kHeight].GetValue())));
     lines[kIntensity].Format("I: %i", int32_t(std::lround(GetBarIntensity())));
-    for (int32_t i = 0; i < kBars; ++i)
-        gfx->PrintfW(x + 10, y + 10 + i * PropertyEditorLayout::kRowStep, u"%s", wString(lines[i].c_str()).c_str());
+    int32_t x, y;
+    GetAbsPos(x, y);
+    PropertyEditorLayout::DrawReadOut(gfx, manager, x, y, lines, kBars);
 }
 
 void LightPropGui::Render()

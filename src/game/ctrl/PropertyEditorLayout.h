@@ -1,10 +1,14 @@
 // PropertyEditorLayout: the frame the two property editors share: a column of horizontal bars from
 // y 10 on, right of their read-out, and a centred copy button below them.
 #pragma once
+#include "base/String.h"
 #include "engine/gui/DXC_GuiScrollBar.h"
 #include "engine/gui/DXC_GuiTexButton.h"
 
 #include <cstdint>
+
+class DXC_Gfx;
+class DXC_GuiManager;
 
 namespace PropertyEditorLayout {
 
@@ -38,5 +42,9 @@ inline void Remove(DXC_GuiField& window, DXC_GuiScrollBar* bars, int32_t count, 
     for (int32_t i = 0; i < count; ++i)
         window.RemoveChild(&bars[i]);
 }
+
+// The read-out left of the bars, one line per bar row from the window's corner (x, y), in the
+// manager's default font; nothing without a device.
+void DrawReadOut(DXC_Gfx* gfx, DXC_GuiManager* manager, int32_t x, int32_t y, const String* lines, int32_t count);
 
 }  // namespace PropertyEditorLayout

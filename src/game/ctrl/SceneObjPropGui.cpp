@@ -4,7 +4,6 @@
 #include "base/String.h"
 #include "engine/gfx/DXC_Gfx.h"
 #include "engine/gui/CopyTextToClipboard.h"
-#include "engine/gui/DXC_GuiFontScope.h"
 #include "engine/gui/DXC_GuiManager.h"
 #include "game/ctrl/PropertyEditorLayout.h"
 #include "game/objects/SceneObject.h"
@@ -108,13 +107,8 @@ std::string SceneObjPropGui::GetCopyText() const
 
 void SceneObjPropGui::DrawReadOut()
 {
-    if (!gfx || !gfx->HasDevice() || !manager)
-        return;
-    DXC_GuiFontScope scope(gfx, manager->GetDefaultFont(), 0.0f, manager->GetDefaultTextColour());
-    if (!scope.CanDraw())
-        return;
-    int32_t x, y;
-    GetAbsPos(x, y);
+    if (!gfx || !gfx->HasDevice())
+        return;  // no read-out to work out
     const D3DXVECTOR3 r = GetRotation();
     const D3DXVECTOR3 s = GetScale();
     String lines[kBars];
@@ -125,8 +119,9 @@ void SceneObjPropGui::DrawReadOut()
     lines[kScaleY].Format("SY: %.2f", s.y);
     lines[kScaleZ].Format("SZ: %.2f", s.z);
     lines[kHeight].Format("H: %i", m_Bars[kHeight].GetValue());
-    for (int32_t i = 0; i < kBars; ++i)
-        gfx->PrintfW(x + 10, y + 10 + i * PropertyEditorLayout::kRowStep, u"%s", wString(lines[i].c_str()).c_str());
+    int32_t x, y;
+    GetAbsPos(x, y);
+    PropertyEditorLayout::DrawReadOut(gfx, manager, x, y, lines, kBars);
 }
 
 void SceneObjPropGui::Render()

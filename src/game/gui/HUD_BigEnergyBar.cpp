@@ -53,7 +53,7 @@ wString FormatEnergyBarHelp(const wString& helpTemplate, int32_t helpValue, HUD_
     return text;
 }
 
-void HUD_BigEnergyBar::SetHelpText(const wString& helpTemplate, int32_t helpValue, HUD_HelpFormatter formatter)
+void HUD_EnergyBarBase::SetHelpText(const wString& helpTemplate, int32_t helpValue, HUD_HelpFormatter formatter)
 {
     m_HelpTemplate = helpTemplate;
     m_HelpValue = helpValue;
@@ -61,7 +61,7 @@ void HUD_BigEnergyBar::SetHelpText(const wString& helpTemplate, int32_t helpValu
     SetAlwaysOnTop(!helpTemplate.IsEmpty() || helpValue != 0);
 }
 
-void HUD_BigEnergyBar::SetValue(float value, float maximum)
+void HUD_EnergyBarBase::SetValue(float value, float maximum)
 {
     m_Level = EnergyBarLevel(value, maximum);
     DXC_GuiField::SetHelpText(FormatEnergyBarHelp(m_HelpTemplate, m_HelpValue, m_HelpFormatter, value, maximum));
@@ -91,20 +91,6 @@ void HUD_BigEnergyBar::DrawPicture()
         }
         DrawStretched(gfx, m_Cells[cell], rect, colour);  // a cell without a picture is skipped
     }
-}
-
-void HUD_SmallEnergyBar::SetHelpText(const wString& helpTemplate, int32_t helpValue, HUD_HelpFormatter formatter)
-{
-    m_HelpTemplate = helpTemplate;
-    m_HelpValue = helpValue;
-    m_HelpFormatter = formatter;
-    SetAlwaysOnTop(!helpTemplate.IsEmpty() || helpValue != 0);
-}
-
-void HUD_SmallEnergyBar::SetValue(float value, float maximum)
-{
-    m_Level = EnergyBarLevel(value, maximum);
-    DXC_GuiField::SetHelpText(FormatEnergyBarHelp(m_HelpTemplate, m_HelpValue, m_HelpFormatter, value, maximum));
 }
 
 void HUD_SmallEnergyBar::DrawPicture()

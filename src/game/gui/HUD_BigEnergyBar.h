@@ -22,44 +22,42 @@ wString FormatEnergyBarHelp(const wString& helpTemplate, int32_t helpValue, HUD_
 // value / maximum, and 0 for a maximum of 0 or below (never a NaN or an infinity).
 float EnergyBarLevel(float value, float maximum);
 
-class HUD_BigEnergyBar : public DXC_GuiTexField {
+// What both bars share: the level and the help text its value and maximum fill.
+class HUD_EnergyBarBase : public DXC_GuiTexField {
 public:
-    static constexpr int32_t kCells = 10;
+    HUD_EnergyBarBase() { SetName("DXC_GuiTexField"); }
 
-    HUD_BigEnergyBar() { SetName("DXC_GuiTexField"); }
-
-    void DrawPicture() override;
     void SetHelpText(const wString& helpTemplate, int32_t helpValue, HUD_HelpFormatter formatter);
     void SetValue(float value, float maximum);
-    // The lit cell k (0 .. 9) of the clamped level and how much of it is lit.
-    int32_t GetCell(float& fraction) const;
 
-    DXC_Texture& GetCellPicture(int32_t cell) { return m_Cells[cell]; }
     float m_Level = 0.0f;  // clamped when drawn
 
 private:
-    DXC_Texture m_Cells[kCells];
     wString m_HelpTemplate;
     int32_t m_HelpValue = 0;
     HUD_HelpFormatter m_HelpFormatter = nullptr;
 };
 
-class HUD_SmallEnergyBar : public DXC_GuiTexField {
+class HUD_BigEnergyBar : public HUD_EnergyBarBase {
+public:
+    static constexpr int32_t kCells = 10;
+
+    void DrawPicture() override;
+    // The lit cell k (0 .. 9) of the clamped level and how much of it is lit.
+    int32_t GetCell(float& fraction) const;
+
+    DXC_Texture& GetCellPicture(int32_t cell) { return m_Cells[cell]; }
+
+private:
+    DXC_Texture m_Cells[kCells];
+};
+
+class HUD_SmallEnergyBar : public HUD_EnergyBarBase {
 public:
     static constexpr int32_t kAddressWrap = 1;
     static constexpr int32_t kAddressClamp = 3;
 
-    HUD_SmallEnergyBar() { SetName("DXC_GuiTexField"); }
-
     void DrawPicture() override;
-    void SetHelpText(const wString& helpTemplate, int32_t helpValue, HUD_HelpFormatter formatter);
-    void SetValue(float value, float maximum);
 
-    float m_Level = 0.0f;                    // clamped when drawn
-    DXC_ShaderEffect* m_Effect = nullptr;    // the owner's
-
-private:
-    wString m_HelpTemplate;
-    int32_t m_HelpValue = 0;
-    HUD_HelpFormatter m_HelpFormatter = nullptr;
+    DXC_ShaderEffect* m_Effect = nullptr;  // the owner's
 };
